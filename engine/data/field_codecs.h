@@ -1,0 +1,253 @@
+#pragma once
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+namespace mq {
+
+class Node;
+class Object;
+class FieldList;
+
+// A data file that cannot be used. The message names the file, the path inside it and
+// what was expected; the program stops with exit code 2 rather than run a half-loaded level.
+struct LoadError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A configuration record type (…Config): made once per name, shared read-only.
+struct RecordType {
+    std::string_view name;
+    void* (*create)() = nullptr;
+    void (*destroy)(void*) = nullptr;
+    const FieldList* fields = nullptr;
+};
+
+// What a field needs from the loader while it reads a value.
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+    [[noreturn]] virtual void Fail(std::string_view expected) = 0;
+    // Nested field names, so errors can say where in the file they are.
+    virtual void PushPath(std::string_view part) = 0;
+    virtual void PopPath() = 0;
+    // "@A/B" (from the file's root) to a node of the tree being loaded.
+    virtual Node* ResolveNode(std::string_view path) = 0;
+    // "$folder/Name" to the root node of a loaded template.
+    virtual Node* ResolveTemplate(std::string_view name) = 0;
+    // "$configs/Name" to a configuration record of the given type, loaded once.
+    virtual const void* ResolveRecord(std::string_view name, const RecordType& type) = 0;
+};
+
+// Names of an enum's values for data files: specialise with a `static constexpr
+// std::string_view NAMES[]` listing the values from 0 in order.
+template <class E>
+struct EnumNames;
+
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::NAMES; };
+
+template <class E>
+std::string_view EnumName(E value) {
+    auto i = static_cast<size_t>(value);
+    return i < std::size(EnumNames<E>::NAMES) ? EnumNames<E>::NAMES[i] : std::string_view("?");
+}
+template <class E>
+bool EnumFromName(std::string_view name, E& out) {
+    for (size_t i = 0; i < std::size(EnumNames<E>::NAMES); ++i)
+        if (EnumNames<E>::NAMES[i] == name) {
+            out = static_cast<E>(i);
+            return true;
+        }
+    return false;
+}
+
+template <class T>
+concept Described = requires(FieldList& f) { T::Describe(f); };
+
+namespace detail {
+void LoadDescribed(const nlohmann::json& value, void* owner, const FieldList& fields, LoadContext& ctx);
+void CopyDescribed(const void* source, void* target, const FieldList& fields, const class CopyContext& ctx);
+} // namespace detail
+
+template <class M, class>
+struct FieldCodec {
+    static_assert(sizeof(M) == 0, "no FieldCodec for this field type");
+};
+
+// Plain values: copied by assignment.
+template <class M>
+struct PlainCodec {
+    static void Copy(const M& s, M& t, const CopyContext&) { t = s; }
+};
+
+template <>
+struct FieldCodec<bool> : PlainCodec<bool> {
+    static void Load(const nlohmann::json& v, bool& out, LoadContext& ctx) {
+        if (!v.is_boolean()) ctx.Fail("true or false");
+        out = v.get<bool>();
+    }
+};
+
+template <class M>
+struct FieldCodec<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_v<M, bool>>> : PlainCodec<M> {
+    static void Load(const nlohmann::json& v, M& out, LoadContext& ctx) {
+        if constexpr (std::is_integral_v<M>) {
+            // Whole numbers are read as integers so 64-bit amounts stay exact.
+            if (v.is_number_unsigned()) {
+                auto u = v.get<uint64_t>();
+                if (u > static_cast<uint64_t>(std::numeric_limits<M>::max())) ctx.Fail("a smaller whole number");
+                out = static_cast<M>(u);
+            } else if (v.is_number_integer()) {
+                auto i = v.get<int64_t>();
+                if constexpr (std::is_unsigned_v<M>) {
+                    if (i < 0) ctx.Fail("a whole number of zero or more");
+                } else if (i < static_cast<int64_t>(std::numeric_limits<M>::min()) ||
+                           i > static_cast<int64_t>(std::numeric_limits<M>::max())) {
+                    ctx.Fail("a whole number in range");
+                }
+                out = static_cast<M>(i);
+            } else {
+                ctx.Fail("a whole number");
+            }
+        } else {
+            if (!v.is_number()) ctx.Fail("a number");
+            out = v.get<M>();
+        }
+    }
+};
+
+template <>
+struct FieldCodec<std::string> : PlainCodec<std::string> {
+    static void Load(const nlohmann::json& v, std::string& out, LoadContext& ctx) {
+        if (!v.is_string()) ctx.Fail("a string");
+        out = v.get<std::string>();
+    }
+};
+
+template <int N>
+struct FieldCodec<glm::vec<N, float, glm::defaultp>> : PlainCodec<glm::vec<N, float, glm::defaultp>> {
+    static void Load(const nlohmann::json& v, glm::vec<N, float, glm::defaultp>& out, LoadContext& ctx) {
+        // Colours may also be written "#rrggbb" or "#rrggbbaa".
+        if constexpr (N >= 3) {
+            if (v.is_string()) {
+                std::string s = v.get<std::string>();
+                if (s.size() != 7 && s.size() != 9) ctx.Fail("a colour as #rrggbb or #rrggbbaa");
+                if (s[0] != '#') ctx.Fail("a colour as #rrggbb or #rrggbbaa");
+                for (int i = 0; i < N; ++i) {
+                    if (1 + 2 * i + 2 > static_cast<int>(s.size())) {
+                        out[i] = 1.0f;
+                        continue;
+                    }
+                    unsigned byte = 0;
+                    for (int k = 0; k < 2; ++k) {
+                        char c = s[1 + 2 * i + k];
+                        int d = (c >= '0' && c <= '9')   ? c - '0'
+                                : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                                : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                                         : -1;
+                        if (d < 0) ctx.Fail("hexadecimal digits in the colour");
+                        byte = byte * 16 + static_cast<unsigned>(d);
+                    }
+                    out[i] = static_cast<float>(byte) / 255.0f;
+                }
+                return;
+            }
+        }
+        if (!v.is_array() || v.size() != static_cast<size_t>(N)) ctx.Fail("an array of " + std::to_string(N) + " numbers");
+        for (int i = 0; i < N; ++i) {
+            if (!v[i].is_number()) ctx.Fail("an array of numbers");
+            out[i] = v[i].get<float>();
+        }
+    }
+};
+
+// Rotations are authored as Euler angles in degrees.
+template <>
+struct FieldCodec<glm::quat> : PlainCodec<glm::quat> {
+    static void Load(const nlohmann::json& v, glm::quat& out, LoadContext& ctx);
+};
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> : PlainCodec<E> {
+    static void Load(const nlohmann::json& v, E& out, LoadContext& ctx) {
+        if constexpr (NamedEnum<E>) {
+            if (v.is_string()) {
+                if (!EnumFromName(v.get<std::string>(), out)) {
+                    std::string names;
+                    for (auto n : EnumNames<E>::NAMES) names += (names.empty() ? "" : ", ") + std::string(n);
+                    ctx.Fail("one of " + names);
+                }
+                return;
+            }
+        }
+        if (!v.is_number_integer()) ctx.Fail("a name or number of the enumeration");
+        out = static_cast<E>(v.get<int64_t>());
+    }
+};
+
+template <class M>
+struct FieldCodec<std::vector<M>> {
+    static void Load(const nlohmann::json& v, std::vector<M>& out, LoadContext& ctx) {
+        if (!v.is_array()) ctx.Fail("an array");
+        out.clear();
+        out.resize(v.size());
+        for (size_t i = 0; i < v.size(); ++i) {
+            ctx.PushPath(std::to_string(i));
+            FieldCodec<M>::Load(v[i], out[i], ctx);
+            ctx.PopPath();
+        }
+    }
+    static void Copy(const std::vector<M>& s, std::vector<M>& t, const CopyContext& ctx) {
+        t.resize(s.size());
+        for (size_t i = 0; i < s.size(); ++i) FieldCodec<M>::Copy(s[i], t[i], ctx);
+    }
+};
+
+// Nested structs that describe their own fields (JumpConfig inside ItemConfig).
+template <class M>
+struct FieldCodec<M, std::enable_if_t<Described<M> && !std::is_pointer_v<M>>> {
+    static const FieldList& Fields() {
+        static const FieldList fields = [] {
+            FieldList f;
+            M::Describe(f);
+            return f;
+        }();
+        return fields;
+    }
+    static void Load(const nlohmann::json& v, M& out, LoadContext& ctx) {
+        detail::LoadDescribed(v, &out, Fields(), ctx);
+    }
+    static void Copy(const M& s, M& t, const CopyContext& ctx) {
+        if constexpr (std::is_copy_assignable_v<M>) t = s;
+        detail::CopyDescribed(&s, &t, Fields(), ctx);
+    }
+};
+
+// Configuration records, by name: "$configs/CinemaCounter". Shared and read-only.
+template <class R>
+struct FieldCodec<const R*, std::enable_if_t<Described<R>>> : PlainCodec<const R*> {
+    static const RecordType& Type() {
+        static const RecordType type{
+            R::TYPE_NAME, []() -> void* { return new R(); }, [](void* p) { delete static_cast<R*>(p); },
+            &FieldCodec<R>::Fields()};
+        return type;
+    }
+    static void Load(const nlohmann::json& v, const R*& out, LoadContext& ctx) {
+        if (v.is_null()) {
+            out = nullptr;
+            return;
+        }
+        if (!v.is_string() || v.get<std::string>().rfind('$', 0) != 0) ctx.Fail("a record name like \"$configs/Name\"");
+        out = static_cast<const R*>(ctx.ResolveRecord(v.get<std::string>(), Type()));
+    }
+};
+
+} // namespace mq

@@ -1,0 +1,74 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace mq {
+
+class Object;
+class LoadContext;
+
+// Remapping while a tree is copied: objects of the source tree map to their copies.
+class CopyContext {
+public:
+    virtual ~CopyContext() = default;
+    // The copy of `source` if it lies inside the copied tree, else `source` itself.
+    virtual Object* Remap(Object* source) const = 0;
+};
+
+// One authored field of a component or configuration record. The same declaration serves
+// loading from data files, copying a template, and remapping references in the copy.
+struct FieldInfo {
+    std::string name;
+    std::function<void(void* owner, const nlohmann::json& value, LoadContext& ctx)> load;
+    std::function<void(const void* source, void* target, const CopyContext& ctx)> copy;
+};
+
+// The authored fields of a type, in declaration order. A type declares them once:
+//     static void Describe(mq::FieldList& f) {
+//         f.Add("loopTime", &ItemStack::loopTime);
+//         f.Add("config", &ItemStack::config);
+//     }
+class FieldList {
+public:
+    template <class Owner, class M>
+    FieldList& Add(std::string name, M Owner::*member);
+
+    const std::vector<FieldInfo>& Fields() const { return m_Fields; }
+    const FieldInfo* Find(std::string_view name) const {
+        for (auto& f : m_Fields)
+            if (f.name == name) return &f;
+        return nullptr;
+    }
+
+private:
+    std::vector<FieldInfo> m_Fields;
+};
+
+// How one field type is read from data and copied. Specialised in field_codecs.h for
+// references, records, templates, enums, vectors and nested described structs.
+template <class M, class = void>
+struct FieldCodec;
+
+template <class Owner, class M>
+FieldList& FieldList::Add(std::string name, M Owner::*member) {
+    FieldInfo info;
+    info.name = std::move(name);
+    info.load = [member](void* owner, const nlohmann::json& value, LoadContext& ctx) {
+        FieldCodec<M>::Load(value, static_cast<Owner*>(owner)->*member, ctx);
+    };
+    info.copy = [member](const void* source, void* target, const CopyContext& ctx) {
+        FieldCodec<M>::Copy(static_cast<const Owner*>(source)->*member, static_cast<Owner*>(target)->*member,
+                            ctx);
+    };
+    m_Fields.push_back(std::move(info));
+    return *this;
+}
+
+} // namespace mq
+
+#include "engine/data/field_codecs.h"
