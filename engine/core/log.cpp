@@ -1,6 +1,6 @@
 #include "engine/core/log.h"
 
-#include <spdlog/sinks/stderr_color_sinks.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 namespace mq {
@@ -18,18 +18,32 @@ spdlog::logger& Logger() {
 }
 } // namespace
 
-void Log::SetEnabled(bool enabled) { g_Enabled = enabled; }
-bool Log::IsEnabled() { return g_Enabled; }
-void Log::SetCapture(Sink sink) { g_Capture = std::move(sink); }
-bool Log::Wanted() { return g_Enabled || g_Capture; }
+void Log::SetEnabled(bool enabled) {
+    g_Enabled = enabled;
+}
+bool Log::IsEnabled() {
+    return g_Enabled;
+}
+void Log::SetCapture(Sink sink) {
+    g_Capture = std::move(sink);
+}
+bool Log::Wanted() {
+    return g_Enabled || g_Capture;
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     if (g_Capture) g_Capture(level, text);
     if (!g_Enabled) return;
     switch (level) {
-    case LogLevel::Info: Logger().info("{}", text); break;
-    case LogLevel::Warning: Logger().warn("{}", text); break;
-    case LogLevel::Error: Logger().error("{}", text); break;
+    case LogLevel::Info:
+        Logger().info("{}", text);
+        break;
+    case LogLevel::Warning:
+        Logger().warn("{}", text);
+        break;
+    case LogLevel::Error:
+        Logger().error("{}", text);
+        break;
     }
 }
 
@@ -48,7 +62,9 @@ LogCapture::~LogCapture() {
     Log::SetEnabled(m_WasEnabled);
 }
 
-int LogCapture::Count(LogLevel level) const { return m_Counts[static_cast<int>(level)]; }
+int LogCapture::Count(LogLevel level) const {
+    return m_Counts[static_cast<int>(level)];
+}
 
 void LogCapture::Clear() {
     m_Text.clear();

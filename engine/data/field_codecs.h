@@ -52,7 +52,9 @@ template <class E>
 struct EnumNames;
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::NAMES; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::NAMES;
+};
 
 template <class E>
 std::string_view EnumName(E value) {
@@ -70,7 +72,13 @@ bool EnumFromName(std::string_view name, E& out) {
 }
 
 template <class T>
-concept Described = requires(FieldList& f) { T::Describe(f); };
+class Fields;
+template <class T>
+concept Described = requires(Fields<T>& f) {
+    T::Describe(f);
+};
+template <class T>
+const FieldList& FieldsOf();
 
 namespace detail {
 void LoadDescribed(const nlohmann::json& value, void* owner, const FieldList& fields, LoadContext& ctx);
@@ -103,7 +111,8 @@ struct FieldCodec<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_v
             // Whole numbers are read as integers so 64-bit amounts stay exact.
             if (v.is_number_unsigned()) {
                 auto u = v.get<uint64_t>();
-                if (u > static_cast<uint64_t>(std::numeric_limits<M>::max())) ctx.Fail("a smaller whole number");
+                if (u > static_cast<uint64_t>(std::numeric_limits<M>::max()))
+                    ctx.Fail("a smaller whole number");
                 out = static_cast<M>(u);
             } else if (v.is_number_integer()) {
                 auto i = v.get<int64_t>();
@@ -161,7 +170,8 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> : PlainCodec<glm::vec<N, fl
                 return;
             }
         }
-        if (!v.is_array() || v.size() != static_cast<size_t>(N)) ctx.Fail("an array of " + std::to_string(N) + " numbers");
+        if (!v.is_array() || v.size() != static_cast<size_t>(N))
+            ctx.Fail("an array of " + std::to_string(N) + " numbers");
         for (int i = 0; i < N; ++i) {
             if (!v[i].is_number()) ctx.Fail("an array of numbers");
             out[i] = v[i].get<float>();
@@ -182,7 +192,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> : PlainCodec<E> {
             if (v.is_string()) {
                 if (!EnumFromName(v.get<std::string>(), out)) {
                     std::string names;
-                    for (auto n : EnumNames<E>::NAMES) names += (names.empty() ? "" : ", ") + std::string(n);
+                    for (auto n : EnumNames<E>::NAMES)
+                        names += (names.empty() ? "" : ", ") + std::string(n);
                     ctx.Fail("one of " + names);
                 }
                 return;
@@ -207,21 +218,15 @@ struct FieldCodec<std::vector<M>> {
     }
     static void Copy(const std::vector<M>& s, std::vector<M>& t, const CopyContext& ctx) {
         t.resize(s.size());
-        for (size_t i = 0; i < s.size(); ++i) FieldCodec<M>::Copy(s[i], t[i], ctx);
+        for (size_t i = 0; i < s.size(); ++i)
+            FieldCodec<M>::Copy(s[i], t[i], ctx);
     }
 };
 
 // Nested structs that describe their own fields (JumpConfig inside ItemConfig).
 template <class M>
 struct FieldCodec<M, std::enable_if_t<Described<M> && !std::is_pointer_v<M>>> {
-    static const FieldList& Fields() {
-        static const FieldList fields = [] {
-            FieldList f;
-            M::Describe(f);
-            return f;
-        }();
-        return fields;
-    }
+    static const FieldList& Fields() { return FieldsOf<M>(); }
     static void Load(const nlohmann::json& v, M& out, LoadContext& ctx) {
         detail::LoadDescribed(v, &out, Fields(), ctx);
     }
@@ -235,9 +240,8 @@ struct FieldCodec<M, std::enable_if_t<Described<M> && !std::is_pointer_v<M>>> {
 template <class R>
 struct FieldCodec<const R*, std::enable_if_t<Described<R>>> : PlainCodec<const R*> {
     static const RecordType& Type() {
-        static const RecordType type{
-            R::TYPE_NAME, []() -> void* { return new R(); }, [](void* p) { delete static_cast<R*>(p); },
-            &FieldCodec<R>::Fields()};
+        static const RecordType type{R::TYPE_NAME, []() -> void* { return new R(); },
+                                     [](void* p) { delete static_cast<R*>(p); }, &FieldCodec<R>::Fields()};
         return type;
     }
     static void Load(const nlohmann::json& v, const R*& out, LoadContext& ctx) {
@@ -245,7 +249,8 @@ struct FieldCodec<const R*, std::enable_if_t<Described<R>>> : PlainCodec<const R
             out = nullptr;
             return;
         }
-        if (!v.is_string() || v.get<std::string>().rfind('$', 0) != 0) ctx.Fail("a record name like \"$configs/Name\"");
+        if (!v.is_string() || v.get<std::string>().rfind('$', 0) != 0)
+            ctx.Fail("a record name like \"$configs/Name\"");
         out = static_cast<const R*>(ctx.ResolveRecord(v.get<std::string>(), Type()));
     }
 };

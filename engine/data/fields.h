@@ -29,15 +29,15 @@ struct FieldInfo {
 };
 
 // The authored fields of a type, in declaration order. A type declares them once:
-//     static void Describe(mq::FieldList& f) {
+//     static void Describe(mq::Fields<ItemStack>& f) {
 //         f.Add("loopTime", &ItemStack::loopTime);
 //         f.Add("config", &ItemStack::config);
 //     }
+// The loader and the copier hand the field functions a pointer to the described type itself
+// (for a component: its most derived object), never to a base.
 class FieldList {
 public:
-    template <class Owner, class M>
-    FieldList& Add(std::string name, M Owner::*member);
-
+    void Push(FieldInfo info) { m_Fields.push_back(std::move(info)); }
     const std::vector<FieldInfo>& Fields() const { return m_Fields; }
     const FieldInfo* Find(std::string_view name) const {
         for (auto& f : m_Fields)
@@ -54,19 +54,41 @@ private:
 template <class M, class = void>
 struct FieldCodec;
 
-template <class Owner, class M>
-FieldList& FieldList::Add(std::string name, M Owner::*member) {
-    FieldInfo info;
-    info.name = std::move(name);
-    info.load = [member](void* owner, const nlohmann::json& value, LoadContext& ctx) {
-        FieldCodec<M>::Load(value, static_cast<Owner*>(owner)->*member, ctx);
-    };
-    info.copy = [member](const void* source, void* target, const CopyContext& ctx) {
-        FieldCodec<M>::Copy(static_cast<const Owner*>(source)->*member, static_cast<Owner*>(target)->*member,
-                            ctx);
-    };
-    m_Fields.push_back(std::move(info));
-    return *this;
+// Declares the fields of T; members of T's bases may be declared too.
+template <class T>
+class Fields {
+public:
+    explicit Fields(FieldList& list) : m_List(list) {}
+
+    template <class U, class M>
+    requires std::is_base_of_v<U, T> || std::is_same_v<U, T> Fields& Add(std::string name, M U::*member) {
+        FieldInfo info;
+        info.name = std::move(name);
+        info.load = [member](void* owner, const nlohmann::json& value, LoadContext& ctx) {
+            FieldCodec<M>::Load(value, static_cast<T*>(owner)->*member, ctx);
+        };
+        info.copy = [member](const void* source, void* target, const CopyContext& ctx) {
+            FieldCodec<M>::Copy(static_cast<const T*>(source)->*member, static_cast<T*>(target)->*member,
+                                ctx);
+        };
+        m_List.Push(std::move(info));
+        return *this;
+    }
+
+private:
+    FieldList& m_List;
+};
+
+// The field list of a described type, built once.
+template <class T>
+const FieldList& FieldsOf() {
+    static const FieldList list = [] {
+        FieldList l;
+        Fields<T> f(l);
+        T::Describe(f);
+        return l;
+    }();
+    return list;
 }
 
 } // namespace mq

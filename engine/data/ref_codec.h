@@ -24,9 +24,12 @@ struct FieldCodec<Ref<T>> {
             typeName = std::string_view(text).substr(colon + 1);
         }
         Node* node = nullptr;
-        if (!path.empty() && path[0] == '@') node = ctx.ResolveNode(std::string_view(path).substr(1));
-        else if (!path.empty() && path[0] == '$') node = ctx.ResolveTemplate(path);
-        else ctx.Fail("a reference starting with @ or $");
+        if (!path.empty() && path[0] == '@')
+            node = ctx.ResolveNode(std::string_view(path).substr(1));
+        else if (!path.empty() && path[0] == '$')
+            node = ctx.ResolveTemplate(path);
+        else
+            ctx.Fail("a reference starting with @ or $");
         if (!node) ctx.Fail("a node at " + path);
         if constexpr (std::is_same_v<T, Node>) {
             out = node;

@@ -78,32 +78,25 @@ public:
 private:
     friend class Node;
     friend class Scene;
+    friend class RoutineScheduler;
     Node* m_Node = nullptr;
+    uint32_t m_FirstRoutine = 0; // head of this component's routines in the scheduler
     bool m_Enabled = true;
     bool m_Created = false;
     bool m_Started = false;
-    bool m_Live = false;        // OnEnable has run without a matching OnDisable
+    bool m_Live = false; // OnEnable has run without a matching OnDisable
     bool m_StartQueued = false;
-    int m_TickSlot = -1;        // index in the scene's tick list while live
+    int m_TickSlot = -1; // index in the scene's tick list while live
     int m_LateTickSlot = -1;
 };
 
 namespace detail {
 template <class T>
-concept HasFields = requires(FieldList& f) { T::Describe(f); };
-
-template <class T>
-const FieldList* FieldsOf() {
-    if constexpr (HasFields<T>) {
-        static const FieldList fields = [] {
-            FieldList f;
-            T::Describe(f);
-            return f;
-        }();
-        return &fields;
-    } else {
+const FieldList* FieldsOrNull() {
+    if constexpr (Described<T>)
+        return &FieldsOf<T>();
+    else
         return nullptr;
-    }
 }
 
 // A type ticks when it overrides the hook; an inherited hook has the base's member type.
@@ -117,7 +110,7 @@ constexpr bool OverridesLateTick =
 template <class T>
 const ComponentType& ComponentType::Of() {
     static const ComponentType type{T::TYPE_NAME, []() -> Component* { return new T(); },
-                                    detail::FieldsOf<T>(), detail::OverridesTick<T>,
+                                    detail::FieldsOrNull<T>(), detail::OverridesTick<T>,
                                     detail::OverridesLateTick<T>};
     return type;
 }
@@ -127,19 +120,16 @@ const ComponentType& ComponentType::Of() {
 // Inside a component's class body: its name in data files and its type.
 #define MQ_COMPONENT(T)                                                                                      \
 public:                                                                                                      \
-    static constexpr std::string_view TYPE_NAME = #T;                                                       \
-    const ::mq::ComponentType& Type() const override { return ::mq::ComponentType::Of<T>(); }               \
+    static constexpr std::string_view TYPE_NAME = #T;                                                        \
+    const ::mq::ComponentType& Type() const override {                                                       \
+        return ::mq::ComponentType::Of<T>();                                                                 \
+    }                                                                                                        \
                                                                                                              \
 private:
 
 // In the component's source file: makes the type loadable by name.
 #define MQ_REGISTER_COMPONENT(T)                                                                             \
-    [[maybe_unused]] static const bool mq_registered_##T = ::mq::ComponentRegistry::Register(::mq::ComponentType::Of<T>())
+    [[maybe_unused]] static const bool mq_registered_##T =                                                   \
+        ::mq::ComponentRegistry::Register(::mq::ComponentType::Of<T>())
 
 #include "engine/scene/node.h"
-#include "engine/data/ref_codec.h"
-
-template <class T>
-T* mq::Component::GetComponent() const {
-    return m_Node->GetComponent<T>();
-}

@@ -48,7 +48,8 @@ public:
     void Raise(Args... args) const {
         if (!m_List || m_List->empty()) return;
         std::shared_ptr<const List> snapshot = m_List; // keeps this list alive while handlers run
-        for (const Entry& e : *snapshot) e.handler(args...);
+        for (const Entry& e : *snapshot)
+            e.handler(args...);
     }
 
     void operator()(Args... args) const { Raise(args...); }
@@ -62,8 +63,10 @@ private:
 
     // Copy-on-write: a raise in progress holds a second reference to the list.
     List& Writable() {
-        if (!m_List) m_List = std::make_shared<List>();
-        else if (m_List.use_count() > 1) m_List = std::make_shared<List>(*m_List);
+        if (!m_List)
+            m_List = std::make_shared<List>();
+        else if (m_List.use_count() > 1)
+            m_List = std::make_shared<List>(*m_List);
         return *m_List;
     }
 

@@ -79,7 +79,8 @@ public:
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !m_ActiveInHierarchy) return;
         GetComponents(out);
-        for (auto& child : m_Children) child->GetComponentsInChildren(out, includeInactive);
+        for (auto& child : m_Children)
+            child->GetComponentsInChildren(out, includeInactive);
     }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
@@ -90,9 +91,9 @@ public:
         return nullptr;
     }
 
-    Node* FindChild(std::string_view name) const;       // direct children only
-    Node* FindPath(std::string_view path) const;        // "A/B/C" below this node
-    Node* FindDeep(std::string_view name) const;        // any depth, depth first
+    Node* FindChild(std::string_view name) const; // direct children only
+    Node* FindPath(std::string_view path) const;  // "A/B/C" below this node
+    Node* FindDeep(std::string_view name) const;  // any depth, depth first
 
     // Removes the node at the end of the frame (at once for a template).
     void Destroy();
@@ -128,3 +129,10 @@ private:
 };
 
 } // namespace mq
+
+template <class T>
+T* mq::Component::GetComponent() const {
+    return m_Node->GetComponent<T>();
+}
+
+#include "engine/data/ref_codec.h"

@@ -35,6 +35,8 @@ void ObjectRegistry::Release(ObjectId id) {
     FreeList().push_back(id.index);
 }
 
-size_t ObjectRegistry::LiveCount() { return Slots().size() - 1 - FreeList().size(); }
+size_t ObjectRegistry::LiveCount() {
+    return Slots().size() - 1 - FreeList().size();
+}
 
 } // namespace mq

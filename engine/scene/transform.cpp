@@ -16,7 +16,8 @@ Transform* Transform::Parent() const {
 void Transform::MarkWorldDirty() const {
     if (m_Dirty) return; // children of a dirty transform are already dirty
     m_Dirty = true;
-    for (size_t i = 0; i < m_Node.ChildCount(); ++i) m_Node.Child(i)->GetTransform().MarkWorldDirty();
+    for (size_t i = 0; i < m_Node.ChildCount(); ++i)
+        m_Node.Child(i)->GetTransform().MarkWorldDirty();
 }
 
 void Transform::SetLocalPosition(glm::vec3 p) {
@@ -31,8 +32,12 @@ void Transform::SetLocalScale(glm::vec3 s) {
     m_LocalScale = s;
     MarkWorldDirty();
 }
-glm::vec3 Transform::LocalEulerAngles() const { return QuatToEuler(m_LocalRotation); }
-void Transform::SetLocalEulerAngles(glm::vec3 degrees) { SetLocalRotation(EulerToQuat(degrees)); }
+glm::vec3 Transform::LocalEulerAngles() const {
+    return QuatToEuler(m_LocalRotation);
+}
+void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
+    SetLocalRotation(EulerToQuat(degrees));
+}
 
 void Transform::Refresh() const {
     if (!m_Dirty) return;
@@ -53,14 +58,18 @@ const glm::mat4& Transform::LocalToWorld() const {
     return m_LocalToWorld;
 }
 
-glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorld()[3]); }
+glm::vec3 Transform::Position() const {
+    return glm::vec3(LocalToWorld()[3]);
+}
 
 glm::quat Transform::Rotation() const {
     Refresh();
     return m_WorldRotation;
 }
 
-glm::vec3 Transform::EulerAngles() const { return QuatToEuler(Rotation()); }
+glm::vec3 Transform::EulerAngles() const {
+    return QuatToEuler(Rotation());
+}
 
 glm::vec3 Transform::LossyScale() const {
     const glm::mat4& m = LocalToWorld();
@@ -70,16 +79,22 @@ glm::vec3 Transform::LossyScale() const {
 }
 
 void Transform::SetPosition(glm::vec3 p) {
-    if (Transform* parent = Parent()) SetLocalPosition(parent->InverseTransformPoint(p));
-    else SetLocalPosition(p);
+    if (Transform* parent = Parent())
+        SetLocalPosition(parent->InverseTransformPoint(p));
+    else
+        SetLocalPosition(p);
 }
 
 void Transform::SetRotation(glm::quat r) {
-    if (Transform* parent = Parent()) SetLocalRotation(glm::inverse(parent->Rotation()) * r);
-    else SetLocalRotation(r);
+    if (Transform* parent = Parent())
+        SetLocalRotation(glm::inverse(parent->Rotation()) * r);
+    else
+        SetLocalRotation(r);
 }
 
-void Transform::SetEulerAngles(glm::vec3 degrees) { SetRotation(EulerToQuat(degrees)); }
+void Transform::SetEulerAngles(glm::vec3 degrees) {
+    SetRotation(EulerToQuat(degrees));
+}
 
 void Transform::SetPositionAndRotation(glm::vec3 p, glm::quat r) {
     SetPosition(p);

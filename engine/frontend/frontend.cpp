@@ -1,0 +1,1 @@
+// The window, renderer and devices live here.

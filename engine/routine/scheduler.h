@@ -1,0 +1,96 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/routine/routine.h"
+
+namespace mq {
+
+class Component;
+
+// Runs the routines of one scene. Sleeping routines sit in timer heaps, so they cost
+// nothing per frame until their deadline; only WaitUntil conditions are polled.
+class RoutineScheduler {
+public:
+    RoutineScheduler();
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    // Runs the routine at once up to its first wait; `owner` may be null (no owner).
+    RoutineHandle Start(Component* owner, Routine routine);
+    void StopAll(Component* owner);
+
+    // Resumes every routine whose wait is over at these clock readings, then fires due calls.
+    void Step(double gameTime, double realTime);
+
+    // Calls `action` once `seconds` have passed, in game or real time.
+    DelayedCall Invoke(float seconds, std::function<void()> action, bool realTime = false);
+
+    size_t RunningCount() const { return m_Running; }
+    size_t PendingCallCount() const { return m_PendingCalls; }
+
+    // Used by handles and awaiters.
+    bool IsRunning(uint32_t index, uint32_t generation) const;
+    void Stop(uint32_t index, uint32_t generation);
+    bool IsPending(uint32_t index, uint32_t generation) const;
+    void Kill(uint32_t index, uint32_t generation);
+    void Suspend(uint32_t index, detail::RoutineAwaiter& awaiter);
+
+private:
+    enum class State : uint8_t { Free, Running, NextFrame, Timed, Condition };
+    struct Slot {
+        Routine::Handle handle;
+        Component* owner = nullptr;
+        uint32_t generation = 1;
+        uint32_t prevOfOwner = 0, nextOfOwner = 0;
+        uint32_t waitSeq = 0;
+        State state = State::Free;
+        bool executing = false;
+        bool stopRequested = false;
+        std::function<bool()> condition;
+    };
+    struct Timer {
+        double deadline;
+        uint64_t order;
+        uint32_t index;
+        uint32_t seq;
+    };
+    struct Call {
+        std::function<void()> action;
+        uint32_t generation = 1;
+        bool pending = false;
+    };
+    struct TimerLater {
+        bool operator()(const Timer& a, const Timer& b) const {
+            return a.deadline != b.deadline ? a.deadline > b.deadline : a.order > b.order;
+        }
+    };
+
+    void Resume(uint32_t index);
+    void Release(uint32_t index);
+    void Unlink(uint32_t index);
+    void PushTimer(std::vector<Timer>& heap, double deadline, uint32_t index, uint32_t seq);
+    void ResumeDue(std::vector<Timer>& heap, double now);
+    void FireCalls(std::vector<Timer>& heap, double now);
+
+    std::vector<Slot> m_Slots;
+    std::vector<uint32_t> m_FreeSlots;
+    struct Waiting {
+        uint32_t index;
+        uint32_t seq; // the wait it was filed under; a stale entry is skipped
+    };
+    std::vector<Waiting> m_NextFrame, m_NextFrameSwap;
+    std::vector<Waiting> m_Conditions, m_ConditionsSwap;
+    std::vector<Timer> m_GameTimers, m_RealTimers;
+    std::vector<Call> m_Calls;
+    std::vector<uint32_t> m_FreeCalls;
+    std::vector<Timer> m_GameCalls, m_RealCalls;
+    double m_GameTime = 0, m_RealTime = 0;
+    uint64_t m_Order = 0;
+    size_t m_Running = 0;
+    size_t m_PendingCalls = 0;
+};
+
+} // namespace mq

@@ -1,0 +1,1 @@
+// The cinema game's code lives under game/.
