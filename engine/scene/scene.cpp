@@ -148,7 +148,15 @@ void Scene::ActivityChanged(Node& node) {
 
 void Scene::ScheduleDestroy(Node& node) {
     if (node.m_Destroying) return;
-    node.m_Destroying = true;
+    // The whole tree stops starting and ticking now; it goes at the end of the frame.
+    struct Mark {
+        static void Run(Node& n) {
+            n.m_Destroying = true;
+            for (auto& c : n.m_Children)
+                Run(*c);
+        }
+    };
+    Mark::Run(node);
     m_PendingDestroy.emplace_back(&node);
 }
 
@@ -197,6 +205,7 @@ void Scene::RunStarts() {
         if (!c) continue;
         c->m_StartQueued = false;
         if (c->m_Started || !c->m_Live) continue; // queued again when it is next enabled
+        if (c->m_Node->m_Destroying) continue;
         c->m_Started = true;
         c->OnStart();
     }
@@ -213,7 +222,7 @@ void Scene::RunTicks(std::vector<Component*>& list, bool late, float dt) {
     size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = list[i];
-        if (!c || !c->m_Started) continue;
+        if (!c || !c->m_Started || c->m_Node->m_Destroying) continue;
         if (late)
             c->OnLateTick(dt);
         else
