@@ -76,19 +76,7 @@ int Pragma(Db& db, const char* sql, std::string& answer) {
     return rc;
 }
 
-Opened Setup(Db& db, std::map<std::string, std::string, std::less<>>& values) {
-    sqlite3_busy_timeout(db.handle, 250);
-    std::string answer;
-    // A write-ahead log keeps the last committed values readable whatever happens mid-write.
-    // NORMAL syncs at checkpoints only: a power cut may lose the latest flush but never tears one.
-    if (int rc = Pragma(db, "PRAGMA journal_mode=WAL", answer); rc != SQLITE_OK) return Failure(db, rc);
-    if (int rc = db.Exec("PRAGMA synchronous=NORMAL"); rc != SQLITE_OK) return Failure(db, rc);
-    if (int rc = Pragma(db, "PRAGMA quick_check", answer); rc != SQLITE_OK) return Failure(db, rc);
-    if (answer != "ok") return {OpenStatus::Damaged, answer};
-    if (int rc = db.Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
-        rc != SQLITE_OK)
-        return Failure(db, rc);
-
+int Prepare(Db& db) {
     const char* upsert =
         "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
     for (auto [sql, stmt] :
@@ -96,9 +84,12 @@ Opened Setup(Db& db, std::map<std::string, std::string, std::less<>>& values) {
           std::pair{"DELETE FROM prefs", &db.clear}}) {
         if (int rc = sqlite3_prepare_v3(db.handle, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
             rc != SQLITE_OK)
-            return Failure(db, rc);
+            return rc;
     }
+    return SQLITE_OK;
+}
 
+int LoadRows(Db& db, std::map<std::string, std::string, std::less<>>& values) {
     sqlite3_stmt* select = nullptr;
     int rc = sqlite3_prepare_v2(db.handle, "SELECT key, value FROM prefs", -1, &select, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(select)) == SQLITE_ROW) {
@@ -110,9 +101,36 @@ Opened Setup(Db& db, std::map<std::string, std::string, std::less<>>& values) {
         rc = SQLITE_OK;
     }
     sqlite3_finalize(select);
-    if (rc != SQLITE_DONE) {
-        values.clear();
+    if (rc == SQLITE_DONE) return SQLITE_OK;
+    values.clear();
+    return rc;
+}
+
+Opened Setup(Db& db, std::map<std::string, std::string, std::less<>>& values) {
+    sqlite3_busy_timeout(db.handle, 250);
+    // Everything is read and checked before anything is written, so a damaged file is kept
+    // exactly as it was found.
+    std::string answer;
+    if (int rc = Pragma(db, "PRAGMA quick_check(1)", answer); rc != SQLITE_OK) return Failure(db, rc);
+    if (answer != "ok") return {OpenStatus::Damaged, answer};
+    answer.clear();
+    if (int rc = Pragma(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", answer);
+        rc != SQLITE_OK)
         return Failure(db, rc);
+    const bool exists = !answer.empty();
+    if (exists) {
+        if (int rc = LoadRows(db, values); rc != SQLITE_OK) return Failure(db, rc);
+        if (int rc = Prepare(db); rc != SQLITE_OK) return Failure(db, rc);
+    }
+    // A write-ahead log keeps the last committed values readable whatever happens mid-write.
+    // NORMAL syncs at checkpoints only: a power cut may lose the latest flush but never tears one.
+    if (int rc = Pragma(db, "PRAGMA journal_mode=WAL", answer); rc != SQLITE_OK) return Failure(db, rc);
+    if (int rc = db.Exec("PRAGMA synchronous=NORMAL"); rc != SQLITE_OK) return Failure(db, rc);
+    if (!exists) {
+        if (int rc = db.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+            rc != SQLITE_OK)
+            return Failure(db, rc);
+        if (int rc = Prepare(db); rc != SQLITE_OK) return Failure(db, rc);
     }
     return {OpenStatus::Ok, {}};
 }

@@ -17,12 +17,16 @@ namespace {
 
 constexpr size_t DOCUMENT_SIZE = 256 * 1024;
 
-// Document number i: its number, then bytes that all depend on i, so any mix of two is caught.
+// Document number i: its number, then letters whose phase depends on i, so a mix of two is caught.
 std::string Document(int i) {
+    static const std::string alphabet = [] {
+        std::string letters(DOCUMENT_SIZE + 26, ' ');
+        for (size_t k = 0; k < letters.size(); ++k)
+            letters[k] = static_cast<char>('a' + k % 26);
+        return letters;
+    }();
     std::string text = std::to_string(i) + ":";
-    text.reserve(DOCUMENT_SIZE);
-    for (size_t k = text.size(); k < DOCUMENT_SIZE; ++k)
-        text.push_back(static_cast<char>('a' + (static_cast<size_t>(i) * 7 + k) % 26));
+    text.append(alphabet, (static_cast<size_t>(i) * 7 + text.size()) % 26, DOCUMENT_SIZE - text.size());
     return text;
 }
 

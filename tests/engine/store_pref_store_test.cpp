@@ -162,7 +162,7 @@ TEST(PrefStore, DamagedFileIsKeptAsideAndAFreshStoreStarts) {
         }
         fs::path kept = file;
         kept += PrefStore::CORRUPT_SUFFIX;
-        EXPECT_EQ(ReadFile(kept), damaged);
+        EXPECT_TRUE(ReadFile(kept) == damaged) << "the damaged file was not kept as it was";
         LogCapture log;
         PrefStore store = PrefStore::Open(dir.Path());
         EXPECT_EQ(store.GetString("k"), "fresh");

@@ -76,7 +76,9 @@ TEST(SavedDouble, StoredTextIsReadLeniently) {
         LogCapture log;
         EXPECT_EQ(GetSavedDouble(store, "speed", 7), c.expected);
         EXPECT_EQ(log.Count(LogLevel::Error), c.errors);
-        if (c.errors) EXPECT_TRUE(log.Contains("speed"));
+        if (c.errors) {
+            EXPECT_TRUE(log.Contains("speed"));
+        }
     }
 }
 
