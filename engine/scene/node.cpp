@@ -59,6 +59,13 @@ Node* Node::CreateChild(std::string name) {
     return raw;
 }
 
+Node* Node::AddChild(std::unique_ptr<Node> child) {
+    if (m_Scene) return m_Scene->Adopt(std::move(child), this);
+    Node* raw = child.get();
+    AdoptChild(std::move(child));
+    return raw;
+}
+
 std::unique_ptr<Node> Node::DetachFromParent() {
     auto& list = m_Parent ? m_Parent->m_Children : m_Scene->m_Roots;
     for (auto it = list.begin(); it != list.end(); ++it) {
@@ -74,8 +81,14 @@ std::unique_ptr<Node> Node::DetachFromParent() {
 
 void Node::AdoptChild(std::unique_ptr<Node> child) {
     child->m_Parent = this;
-    bool parentActive = m_ActiveInHierarchy;
-    child->m_ActiveInHierarchy = child->m_ActiveSelf && parentActive;
+    struct Fix {
+        static void Run(Node& n, bool parentActive) {
+            n.m_ActiveInHierarchy = parentActive && n.m_ActiveSelf;
+            for (auto& c : n.m_Children)
+                Run(*c, n.m_ActiveInHierarchy);
+        }
+    };
+    Fix::Run(*child, m_ActiveInHierarchy);
     child->GetTransform().MarkWorldDirty();
     m_Children.push_back(std::move(child));
 }

@@ -40,6 +40,8 @@ public:
 
     // Creates a child node (in this node's scene, if any).
     Node* CreateChild(std::string name);
+    // Takes a detached tree as the last child (entering this node's scene, if any).
+    Node* AddChild(std::unique_ptr<Node> child);
     // Moves this node under `parent` (null: a root of its scene). With keepWorld the world
     // placement stays as it was; otherwise the local values are kept.
     void SetParent(Node* parent, bool keepWorld = true);
