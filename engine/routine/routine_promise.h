@@ -9,6 +9,13 @@ namespace mq {
 class RoutineScheduler;
 
 namespace detail {
+// The common wait, kept free of anything costly to build: one frame.
+struct NextFrameAwaiter {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept;
+    void await_resume() const noexcept {}
+};
+
 // Suspends the routine and files it with the scheduler under the given wait.
 struct RoutineAwaiter {
     enum class Kind { NextFrame, GameSeconds, RealSeconds, Condition, Routine };
@@ -33,9 +40,7 @@ struct Routine::promise_type {
     void return_void() noexcept {}
     void unhandled_exception() noexcept { std::terminate(); }
 
-    detail::RoutineAwaiter await_transform(WaitNextFrame) {
-        return {detail::RoutineAwaiter::Kind::NextFrame};
-    }
+    detail::NextFrameAwaiter await_transform(WaitNextFrame) noexcept { return {}; }
     detail::RoutineAwaiter await_transform(WaitSeconds w) {
         return {detail::RoutineAwaiter::Kind::GameSeconds, w.seconds};
     }

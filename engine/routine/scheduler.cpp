@@ -49,6 +49,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     } else {
         index = static_cast<uint32_t>(m_Slots.size());
         m_Slots.emplace_back();
+        m_SlotConditions.emplace_back();
     }
     Slot& s = m_Slots[index];
     s.handle = routine.Release();
@@ -102,13 +103,13 @@ void RoutineScheduler::Suspend(uint32_t index, detail::RoutineAwaiter& a) {
     }
     case detail::RoutineAwaiter::Kind::Condition:
         s.state = State::Condition;
-        s.condition = std::move(a.condition);
+        m_SlotConditions[index] = std::move(a.condition);
         m_Conditions.push_back({index, s.waitSeq});
         break;
     case detail::RoutineAwaiter::Kind::Routine: {
         RoutineHandle other = a.other;
         s.state = State::Condition;
-        s.condition = [other] { return !other.IsRunning(); };
+        m_SlotConditions[index] = [other] { return !other.IsRunning(); };
         m_Conditions.push_back({index, s.waitSeq});
         break;
     }
@@ -138,7 +139,7 @@ void RoutineScheduler::Release(uint32_t index) {
     Routine::Handle h = s.handle;
     s.handle = {};
     s.state = State::Free;
-    s.condition = nullptr;
+    m_SlotConditions[index] = nullptr;
     s.stopRequested = false;
     s.generation++;
     ++s.waitSeq; // invalidates timers still in a heap
@@ -202,8 +203,15 @@ void RoutineScheduler::Step(double gameTime, double realTime) {
     // Routines that asked for the next frame; those that ask again wait for the one after.
     m_NextFrameSwap.swap(m_NextFrame);
     for (Waiting w : m_NextFrameSwap) {
-        const Slot& s = m_Slots[w.index];
-        if (s.state == State::NextFrame && s.waitSeq == w.seq && !s.stopRequested) Resume(w.index);
+        Slot& s = m_Slots[w.index];
+        if (s.state != State::NextFrame || s.waitSeq != w.seq || s.stopRequested) continue;
+        s.state = State::Running;
+        s.executing = true;
+        Routine::Handle h = s.handle;
+        h.resume(); // m_Slots may grow meanwhile: look the slot up again
+        Slot& after = m_Slots[w.index];
+        after.executing = false;
+        if (h.done() || after.stopRequested) Release(w.index);
     }
     m_NextFrameSwap.clear();
 
@@ -214,8 +222,8 @@ void RoutineScheduler::Step(double gameTime, double realTime) {
     for (Waiting w : m_ConditionsSwap) {
         Slot& s = m_Slots[w.index];
         if (s.state != State::Condition || s.waitSeq != w.seq || s.stopRequested) continue;
-        if (s.condition()) {
-            m_Slots[w.index].condition = nullptr;
+        if (m_SlotConditions[w.index]()) {
+            m_SlotConditions[w.index] = nullptr;
             Resume(w.index);
         } else {
             m_Conditions.push_back(w);

@@ -37,19 +37,25 @@ public:
     bool IsPending(uint32_t index, uint32_t generation) const;
     void Kill(uint32_t index, uint32_t generation);
     void Suspend(uint32_t index, detail::RoutineAwaiter& awaiter);
+    void SuspendForFrame(uint32_t index) {
+        Slot& s = m_Slots[index];
+        ++s.waitSeq;
+        s.state = State::NextFrame;
+        m_NextFrame.push_back({index, s.waitSeq});
+    }
 
 private:
     enum class State : uint8_t { Free, Running, NextFrame, Timed, Condition };
+    // Kept small: the per-frame pass walks these.
     struct Slot {
         Routine::Handle handle;
         Component* owner = nullptr;
         uint32_t generation = 1;
-        uint32_t prevOfOwner = 0, nextOfOwner = 0;
         uint32_t waitSeq = 0;
+        uint32_t prevOfOwner = 0, nextOfOwner = 0;
         State state = State::Free;
         bool executing = false;
         bool stopRequested = false;
-        std::function<bool()> condition;
     };
     struct Timer {
         double deadline;
@@ -76,6 +82,7 @@ private:
     void FireCalls(std::vector<Timer>& heap, double now);
 
     std::vector<Slot> m_Slots;
+    std::vector<std::function<bool()>> m_SlotConditions; // by slot, for WaitUntil
     std::vector<uint32_t> m_FreeSlots;
     struct Waiting {
         uint32_t index;
@@ -94,3 +101,8 @@ private:
 };
 
 } // namespace mq
+
+inline void
+mq::detail::NextFrameAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept {
+    h.promise().scheduler->SuspendForFrame(h.promise().slot);
+}

@@ -4,6 +4,7 @@
 
 #include "engine/data/fields.h"
 #include "engine/routine/routine.h"
+#include "engine/routine/scheduler.h"
 #include "engine/scene/object.h"
 
 namespace mq {
