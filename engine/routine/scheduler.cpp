@@ -29,6 +29,7 @@ void DelayedCall::Kill() {
 
 RoutineScheduler::RoutineScheduler() {
     m_Slots.resize(1); // slot 0 is the end marker of the per-owner lists
+    m_SlotConditions.resize(1);
     m_Calls.resize(1);
 }
 
