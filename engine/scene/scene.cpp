@@ -6,7 +6,9 @@
 
 namespace mq {
 
-Scene::Scene() = default;
+Scene::Scene() : m_PreviousActive(s_Active) {
+    s_Active = this;
+}
 
 Scene::~Scene() {
     while (!m_Roots.empty())

@@ -31,6 +31,8 @@ class Scene {
 public:
     Scene();
     ~Scene();
+    // The scene the game is playing: the newest one alive. Scene-wide managers are looked up in it.
+    static Scene* Active() { return s_Active; }
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
@@ -135,6 +137,8 @@ private:
     std::vector<std::function<void()>> m_Phases[static_cast<size_t>(FramePhase::COUNT)];
     std::vector<std::pair<std::type_index, std::unique_ptr<SceneService>>> m_Services;
 
+    static inline Scene* s_Active = nullptr;
+    Scene* m_PreviousActive = nullptr;
     bool m_Playing = true;
     bool m_ReloadRequested = false;
     std::function<void(Scene&)> m_ReloadHandler;

@@ -1,1 +1,0 @@
-// The cinema game's code lives under game/.
