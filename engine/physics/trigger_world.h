@@ -36,6 +36,7 @@ public:
     // Lets go of every collider without raising anything, for a scene being torn down. The
     // colliders join again only when next switched on.
     void DetachAll();
+    void OnSceneTeardown() override { DetachAll(); }
 
     size_t ColliderCount() const { return m_Broad.Count(); }
     // Volume–body pairs currently reported as inside.

@@ -16,6 +16,7 @@ struct Platform : SceneService {
     int levelIndex = 0;
     bool headless = true;
     bool autoplay = false;
+    bool keepLog = false; // --log: the bootstrap leaves the log on
 };
 
 } // namespace mq

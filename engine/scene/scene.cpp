@@ -11,6 +11,8 @@ Scene::Scene() : m_PreviousActive(s_Active) {
 }
 
 Scene::~Scene() {
+    for (auto& [type, service] : m_Services)
+        service->OnSceneTeardown();
     while (!m_Roots.empty())
         DestroyNow(*m_Roots.back());
     // Services go after the nodes: components may talk to them while being destroyed.

@@ -24,6 +24,9 @@ enum class FramePhase { Input, Physics, Tweens, EndOfFrame, Render, COUNT };
 class SceneService {
 public:
     virtual ~SceneService() = default;
+    // Called when the scene is being torn down, before any node goes: a service stops raising
+    // events into game code that is about to disappear.
+    virtual void OnSceneTeardown() {}
 };
 
 // The running world: a tree of nodes, the clock, the routines and the frame order.
