@@ -76,9 +76,14 @@ int main(int argc, char** argv) {
     platform.levelIndex = o.level;
     platform.headless = o.headless;
     platform.autoplay = o.autoplay;
+    platform.keepLog = o.log;
 
     try {
-        scene.Instantiate(data.Template("$scenes/Main"));
+        // Templates are loaded before the scene takes anything, so bad data stops the run
+        // before the game starts.
+        const Node& main = data.Template("$scenes/Main");
+        scene.SetReloadHandler([&main](Scene& s) { s.Instantiate(main); });
+        scene.Instantiate(main);
     } catch (const LoadError& e) {
         std::fprintf(stderr, "marquee: cannot load the game data: %s\n", e.what());
         return 2;

@@ -73,11 +73,15 @@ void SaveManager::LoadAll(int levelIndex) {
             std::string identifier = saved.SaveFileIdentifier();
             if (const std::string* record = save->Find(identifier)) {
                 std::string error;
-                if (saved.LoadFromText(*record, error)) continue;
+                if (saved.LoadFromText(*record, error)) {
+                    Log::Info("Loaded {} from the save", identifier);
+                    continue;
+                }
                 Log::Error("Level save {}: the record of {} cannot be read ({}); it loads its defaults", key,
                            identifier, error);
             }
         }
+        Log::Info("{} starts from its defaults", saved.SaveFileIdentifier());
         saved.LoadDefault();
     }
 }
