@@ -1,0 +1,70 @@
+#pragma once
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/data/fields.h"
+
+namespace mq {
+
+// A flat walkable rectangle on the XZ plane, its top at `height`.
+struct NavFloor {
+    glm::vec2 min{0}; // x, z
+    glm::vec2 max{0};
+    float height = 0;
+
+    static void Describe(FieldList& f) {
+        f.Add("min", &NavFloor::min);
+        f.Add("max", &NavFloor::max);
+        f.Add("height", &NavFloor::height);
+    }
+};
+
+// A box standing in the level: `position` is its centre, `size` its full extent, `yaw` its
+// turn about the up axis in degrees.
+struct NavBox {
+    glm::vec3 position{0};
+    glm::vec3 size{1};
+    float yaw = 0;
+
+    static void Describe(FieldList& f) {
+        f.Add("position", &NavBox::position);
+        f.Add("size", &NavBox::size);
+        f.Add("yaw", &NavBox::yaw);
+    }
+};
+
+// The agent the mesh is cut for and the resolution of the build.
+struct NavBuildConfig {
+    float agentRadius = 0.3f; // walkable area keeps this far from edges and obstacles
+    float agentHeight = 1.8f; // clearance needed under anything overhead
+    float maxClimb = 0.3f;    // highest step between floors an agent walks up
+    float cellSize = 0.1f;    // horizontal resolution
+    float cellHeight = 0.02f; // vertical resolution; also bounds the height error of the surface
+
+    static void Describe(FieldList& f) {
+        f.Add("agentRadius", &NavBuildConfig::agentRadius);
+        f.Add("agentHeight", &NavBuildConfig::agentHeight);
+        f.Add("maxClimb", &NavBuildConfig::maxClimb);
+        f.Add("cellSize", &NavBuildConfig::cellSize);
+        f.Add("cellHeight", &NavBuildConfig::cellHeight);
+    }
+};
+
+// The authored walkable geometry of a level. Obstacles always block. Gates block only while
+// closed (a locked entrance); each becomes its own piece of the mesh so it can be switched.
+struct NavGeometry {
+    std::vector<NavFloor> floors;
+    std::vector<NavBox> obstacles;
+    std::vector<NavBox> gates;
+    NavBuildConfig config;
+
+    static void Describe(FieldList& f) {
+        f.Add("floors", &NavGeometry::floors);
+        f.Add("obstacles", &NavGeometry::obstacles);
+        f.Add("gates", &NavGeometry::gates);
+        f.Add("config", &NavGeometry::config);
+    }
+};
+
+} // namespace mq
