@@ -13,7 +13,7 @@ struct NavFloor {
     glm::vec2 max{0};
     float height = 0;
 
-    static void Describe(FieldList& f) {
+    static void Describe(Fields<NavFloor>& f) {
         f.Add("min", &NavFloor::min);
         f.Add("max", &NavFloor::max);
         f.Add("height", &NavFloor::height);
@@ -27,7 +27,7 @@ struct NavBox {
     glm::vec3 size{1};
     float yaw = 0;
 
-    static void Describe(FieldList& f) {
+    static void Describe(Fields<NavBox>& f) {
         f.Add("position", &NavBox::position);
         f.Add("size", &NavBox::size);
         f.Add("yaw", &NavBox::yaw);
@@ -42,7 +42,7 @@ struct NavBuildConfig {
     float cellSize = 0.1f;    // horizontal resolution
     float cellHeight = 0.02f; // vertical resolution; also bounds the height error of the surface
 
-    static void Describe(FieldList& f) {
+    static void Describe(Fields<NavBuildConfig>& f) {
         f.Add("agentRadius", &NavBuildConfig::agentRadius);
         f.Add("agentHeight", &NavBuildConfig::agentHeight);
         f.Add("maxClimb", &NavBuildConfig::maxClimb);
@@ -59,7 +59,7 @@ struct NavGeometry {
     std::vector<NavBox> gates;
     NavBuildConfig config;
 
-    static void Describe(FieldList& f) {
+    static void Describe(Fields<NavGeometry>& f) {
         f.Add("floors", &NavGeometry::floors);
         f.Add("obstacles", &NavGeometry::obstacles);
         f.Add("gates", &NavGeometry::gates);

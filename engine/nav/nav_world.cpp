@@ -1,0 +1,130 @@
+#include "engine/nav/nav_world.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/nav/nav_gate.h"
+#include "engine/scene/node.h"
+#include "engine/scene/transform.h"
+
+namespace mq {
+
+namespace {
+constexpr float TURN_MIN_SPEED = 0.05f; // slower than this the walk has no direction worth facing
+}
+
+NavWorld::NavWorld(Scene& scene) : m_Scene(scene) {
+    m_Scene.AddPhaseWork(FramePhase::Tweens, [this] { Step(m_Scene.DeltaTime()); });
+}
+
+NavWorld::~NavWorld() {
+    for (NavAgent* agent : m_Agents) {
+        agent->m_World = nullptr;
+        agent->m_CrowdId = -1;
+    }
+    for (NavGate* gate : m_Gates)
+        gate->m_World = nullptr;
+}
+
+bool NavWorld::Build(const NavGeometry& geometry) {
+    // Walks in progress are taken up again on the new mesh.
+    std::vector<NavAgent*> walking;
+    for (NavAgent* agent : m_Agents)
+        if (agent->m_CrowdId >= 0) {
+            walking.push_back(agent);
+            agent->m_CrowdId = -1;
+        }
+    m_Crowd.reset();
+
+    NavGeometry full = geometry;
+    for (NavGate* gate : m_Gates) {
+        gate->m_Gate = static_cast<int>(full.gates.size());
+        full.gates.push_back(gate->Box());
+    }
+    m_Mesh = NavMesh::Build(full);
+    if (!m_Mesh) {
+        for (NavGate* gate : m_Gates)
+            gate->m_Gate = -1;
+        for (NavAgent* agent : walking)
+            agent->m_Velocity = glm::vec3(0);
+        return false;
+    }
+    for (NavGate* gate : m_Gates) {
+        if (gate->m_Gate >= m_Mesh->GateCount())
+            gate->m_Gate = -1;
+        else
+            m_Mesh->SetGateOpen(gate->m_Gate, !gate->m_Closed);
+    }
+    m_Crowd = std::make_unique<NavCrowd>(*m_Mesh, std::max<int>(64, static_cast<int>(m_Agents.size())));
+    for (NavAgent* agent : walking) {
+        agent->m_Velocity = glm::vec3(0);
+        agent->SetDestination(agent->m_Destination);
+    }
+    return true;
+}
+
+void NavWorld::Add(NavAgent& agent) {
+    agent.m_World = this;
+    agent.m_WorldSlot = m_Agents.size();
+    m_Agents.push_back(&agent);
+}
+
+void NavWorld::Remove(NavAgent& agent) {
+    size_t slot = agent.m_WorldSlot;
+    if (slot >= m_Agents.size() || m_Agents[slot] != &agent) return;
+    m_Agents[slot] = m_Agents.back();
+    m_Agents[slot]->m_WorldSlot = slot;
+    m_Agents.pop_back();
+    agent.m_World = nullptr;
+}
+
+void NavWorld::AddGate(NavGate& gate) {
+    gate.m_World = this;
+    m_Gates.push_back(&gate);
+}
+
+void NavWorld::RemoveGate(NavGate& gate) {
+    std::erase(m_Gates, &gate);
+    gate.m_World = nullptr;
+}
+
+void NavWorld::GateChanged(NavGate& gate) {
+    if (m_Mesh && gate.m_Gate >= 0) m_Mesh->SetGateOpen(gate.m_Gate, !gate.m_Closed);
+}
+
+void NavWorld::Step(float dt) {
+    if (!m_Crowd || m_Crowd->Count() == 0) return;
+    for (NavAgent* agent : m_Agents) {
+        if (agent->m_CrowdId < 0) continue;
+        m_Crowd->SetParams(agent->m_CrowdId, agent->Params());
+        // Someone else moved the node since this agent last did: walk on from there.
+        glm::vec3 at = agent->GetTransform().Position();
+        if (at != agent->m_Synced) {
+            m_Crowd->Teleport(agent->m_CrowdId, at);
+            agent->m_Synced = at;
+        }
+    }
+
+    m_Crowd->Update(dt);
+
+    for (NavAgent* agent : m_Agents) {
+        int id = agent->m_CrowdId;
+        if (id < 0) continue;
+        Transform& t = agent->GetTransform();
+        glm::vec3 velocity = m_Crowd->Velocity(id);
+        glm::vec2 flat(velocity.x, velocity.z);
+        if (glm::dot(flat, flat) > TURN_MIN_SPEED * TURN_MIN_SPEED) {
+            glm::quat facing = LookRotation(glm::vec3(flat.x, 0, flat.y));
+            t.SetPositionAndRotation(m_Crowd->Position(id),
+                                     RotateTowards(t.Rotation(), facing, agent->angularSpeed * dt));
+        } else {
+            t.SetPosition(m_Crowd->Position(id));
+        }
+        agent->m_Synced = t.Position();
+        agent->m_Velocity = velocity;
+        if (m_Crowd->HasArrived(id)) agent->Leave();
+    }
+}
+
+} // namespace mq
