@@ -41,10 +41,9 @@ bool NavAgent::SetDestination(glm::vec3 target) {
     if (!Usable("a destination")) return false;
     NavCrowd& crowd = *m_World->Crowd();
     if (m_CrowdId < 0) {
-        glm::vec3 at = GetTransform().Position();
-        m_CrowdId = crowd.Join(at, Params());
+        m_CrowdId = crowd.Join(GetTransform().Position(), Params());
         if (m_CrowdId < 0) return false;
-        m_Synced = at;
+        m_Synced = GetTransform().LocalPosition();
     }
     if (!crowd.SetTarget(m_CrowdId, target)) {
         Leave();
@@ -84,9 +83,10 @@ void NavAgent::Move(glm::vec3 offset) {
     if (!Usable("a move")) return;
     Transform& t = GetTransform();
     glm::vec3 from = t.Position();
-    t.SetPosition(m_World->Mesh()->MoveAlongSurface(from, from + offset));
-    m_Synced = t.Position();
-    if (m_CrowdId >= 0) m_World->Crowd()->Teleport(m_CrowdId, m_Synced);
+    glm::vec3 to = m_World->Mesh()->MoveAlongSurface(from, from + offset);
+    t.SetPosition(to);
+    m_Synced = t.LocalPosition();
+    if (m_CrowdId >= 0) m_World->Crowd()->Teleport(m_CrowdId, to);
 }
 
 } // namespace mq

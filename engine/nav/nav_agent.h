@@ -65,7 +65,7 @@ private:
     NavWorld* m_World = nullptr;
     size_t m_WorldSlot = 0;
     int m_CrowdId = -1;    // walking a path while in the crowd
-    glm::vec3 m_Synced{0}; // the node's position as this agent last left it
+    glm::vec3 m_Synced{0}; // the node's local position as this agent last left it
     glm::vec3 m_Destination{0};
     bool m_HasDestination = false;
     glm::vec3 m_Velocity{0};

@@ -1,6 +1,7 @@
 #include "engine/nav/nav_world.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/nav/nav_agent.h"
@@ -12,7 +13,39 @@ namespace mq {
 
 namespace {
 constexpr float TURN_MIN_SPEED = 0.05f; // slower than this the walk has no direction worth facing
+
+// The turn about the up axis that faces the horizontal unit direction `d` (x, z).
+glm::quat Heading(glm::vec2 d) {
+    // Half-angle forms of the yaw whose cosine is d.z and sine d.x.
+    float c = std::sqrt(std::max(0.0f, (1 + d.y) * 0.5f));
+    float s = std::copysign(std::sqrt(std::max(0.0f, (1 - d.y) * 0.5f)), d.x);
+    return glm::quat(c, 0, s, 0);
 }
+
+// Turns about the up axis from `rotation` towards `direction` by at most `maxDegrees`, leaving
+// the node upright. False when it already faces that way.
+bool TurnTowards(glm::quat rotation, glm::vec2 direction, float maxDegrees, glm::quat& out) {
+    glm::vec3 forward = rotation * glm::vec3(0, 0, 1);
+    glm::vec2 d = glm::normalize(direction);
+    glm::vec2 f(forward.x, forward.z);
+    float flat = glm::length(f);
+    if (flat < 1e-4f) {
+        out = Heading(d);
+        return true;
+    }
+    f /= flat;
+    float cosDelta = glm::dot(f, d);
+    if (cosDelta > 1 - 1e-7f && std::abs(forward.y) < 1e-4f) return false;
+    float maxRadians = glm::radians(maxDegrees);
+    if (cosDelta >= std::cos(maxRadians)) {
+        out = Heading(d);
+    } else {
+        float sinDelta = d.x * f.y - d.y * f.x;
+        out = glm::angleAxis(std::copysign(maxRadians, sinDelta), glm::vec3(0, 1, 0)) * Heading(f);
+    }
+    return true;
+}
+} // namespace
 
 NavWorld::NavWorld(Scene& scene) : m_Scene(scene) {
     m_Scene.AddPhaseWork(FramePhase::Tweens, [this] { Step(m_Scene.DeltaTime()); });
@@ -98,11 +131,12 @@ void NavWorld::Step(float dt) {
     for (NavAgent* agent : m_Agents) {
         if (agent->m_CrowdId < 0) continue;
         m_Crowd->SetParams(agent->m_CrowdId, agent->Params());
-        // Someone else moved the node since this agent last did: walk on from there.
-        glm::vec3 at = agent->GetTransform().Position();
-        if (at != agent->m_Synced) {
-            m_Crowd->Teleport(agent->m_CrowdId, at);
-            agent->m_Synced = at;
+        // Someone else moved the node since this agent last did: walk on from there. (The
+        // local position is what a write changes; reading it costs no matrix work.)
+        Transform& t = agent->GetTransform();
+        if (t.LocalPosition() != agent->m_Synced) {
+            m_Crowd->Teleport(agent->m_CrowdId, t.Position());
+            agent->m_Synced = t.LocalPosition();
         }
     }
 
@@ -114,14 +148,18 @@ void NavWorld::Step(float dt) {
         Transform& t = agent->GetTransform();
         glm::vec3 velocity = m_Crowd->Velocity(id);
         glm::vec2 flat(velocity.x, velocity.z);
+        glm::quat turned;
         if (glm::dot(flat, flat) > TURN_MIN_SPEED * TURN_MIN_SPEED) {
-            glm::quat facing = LookRotation(glm::vec3(flat.x, 0, flat.y));
-            t.SetPositionAndRotation(m_Crowd->Position(id),
-                                     RotateTowards(t.Rotation(), facing, agent->angularSpeed * dt));
+            Transform* parent = t.Parent();
+            glm::quat rotation = parent ? parent->Rotation() * t.LocalRotation() : t.LocalRotation();
+            if (TurnTowards(rotation, flat, agent->angularSpeed * dt, turned))
+                t.SetPositionAndRotation(m_Crowd->Position(id), turned);
+            else
+                t.SetPosition(m_Crowd->Position(id));
         } else {
             t.SetPosition(m_Crowd->Position(id));
         }
-        agent->m_Synced = t.Position();
+        agent->m_Synced = t.LocalPosition();
         agent->m_Velocity = velocity;
         if (m_Crowd->HasArrived(id)) agent->Leave();
     }

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -84,6 +85,31 @@ TEST_F(NavAgentTest, WalksAroundTheBlockFacingItsWayAndStopsOnTheTarget) {
     EXPECT_EQ(agent->RemainingDistance(), 0);
     EXPECT_GT(walkingFrames, 100);
     EXPECT_GT(facingFrames, walkingFrames * 9 / 10) << "turns at its angular speed towards its way";
+}
+
+TEST_F(NavAgentTest, TurnsNoFasterThanItsAngularSpeed) {
+    for (float angularSpeed : {90.0f, 360.0f}) {
+        node->GetTransform().SetPositionAndRotation({1, 0, 10}, glm::quat(1, 0, 0, 0)); // facing +z
+        agent->angularSpeed = angularSpeed;
+        ASSERT_TRUE(agent->SetDestination({9, 0, 10})); // due +x, a quarter turn right
+        auto heading = [&] {
+            glm::vec3 f = node->GetTransform().Forward();
+            return glm::degrees(std::atan2(f.x, f.z));
+        };
+        float last = heading();
+        float took = Run(
+            3, [&] { return heading() > 89.9f; },
+            [&] {
+                float now = heading();
+                EXPECT_LE(now - last, angularSpeed * DT + 1e-3f) << angularSpeed;
+                EXPECT_GE(now, last - 1e-3f) << "turns the short way, right";
+                last = now;
+            });
+        ASSERT_GT(took, 0) << angularSpeed;
+        EXPECT_GE(took, 90 / angularSpeed - 1e-3f);
+        EXPECT_NEAR(node->GetTransform().Up().y, 1, 1e-5f) << "stays upright";
+        agent->ResetPath();
+    }
 }
 
 TEST_F(NavAgentTest, DestinationOffTheMeshIsSnappedToTheNearestPoint) {
