@@ -1,0 +1,185 @@
+#include "engine/frontend/audio_openal.h"
+
+#include <algorithm>
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include "engine/core/log.h"
+
+namespace mq {
+
+namespace {
+// The world is left-handed (+z ahead, +x right); the device's space is right-handed.
+glm::vec3 ToDevice(glm::vec3 v) {
+    return glm::vec3(v.x, v.y, -v.z);
+}
+
+void Apply(unsigned source, const VoiceParams& p) {
+    alSourcef(source, AL_GAIN, std::max(0.0f, p.volume));
+    alSourcef(source, AL_PITCH, std::clamp(p.pitch, MIN_PITCH, MAX_PITCH));
+    alSourcei(source, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
+    if (p.spatial) {
+        glm::vec3 at = ToDevice(p.position);
+        float nearDistance = std::max(0.001f, p.minDistance);
+        alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
+        alSource3f(source, AL_POSITION, at.x, at.y, at.z);
+        alSourcef(source, AL_REFERENCE_DISTANCE, nearDistance);
+        alSourcef(source, AL_MAX_DISTANCE, std::max(nearDistance + 0.001f, p.maxDistance));
+        alSourcef(source, AL_ROLLOFF_FACTOR, 1.0f);
+    } else {
+        alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(source, AL_POSITION, 0, 0, 0);
+        alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+    }
+}
+} // namespace
+
+std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::Open() {
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (!device) {
+        Log::Warning("Audio: no sound device; playing silently");
+        return nullptr;
+    }
+    ALCcontext* context = alcCreateContext(device, nullptr);
+    if (!context || !alcMakeContextCurrent(context)) {
+        Log::Warning("Audio: the sound device '{}' would not start; playing silently",
+                     alcGetString(device, ALC_DEVICE_SPECIFIER));
+        if (context) alcDestroyContext(context);
+        alcCloseDevice(device);
+        return nullptr;
+    }
+    // Positioned sounds fade evenly from their near distance to silence at their far one.
+    alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
+    Log::Info("Audio: playing on '{}'", alcGetString(device, ALC_DEVICE_SPECIFIER));
+    return std::unique_ptr<OpenAlAudioBackend>(new OpenAlAudioBackend(device, context));
+}
+
+OpenAlAudioBackend::OpenAlAudioBackend(ALCdevice* device, ALCcontext* context)
+    : m_Device(device), m_Context(context) {}
+
+OpenAlAudioBackend::~OpenAlAudioBackend() {
+    for (const Voice& v : m_Voices)
+        alSourceStop(v.source);
+    for (const Voice& v : m_Voices)
+        alDeleteSources(1, &v.source);
+    for (unsigned s : m_FreeSources)
+        alDeleteSources(1, &s);
+    for (auto& [clip, b] : m_Buffers)
+        alDeleteBuffers(1, &b.buffer);
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(m_Context);
+    alcCloseDevice(m_Device);
+}
+
+unsigned OpenAlAudioBackend::BufferFor(const std::shared_ptr<const AudioClip>& clip) {
+    auto it = m_Buffers.find(clip.get());
+    if (it != m_Buffers.end()) {
+        if (it->second.clip.lock() == clip) return it->second.buffer;
+        // A clip that is gone left its buffer here, and a new clip took its address.
+        alDeleteBuffers(1, &it->second.buffer);
+        m_Buffers.erase(it);
+    }
+    unsigned buffer = 0;
+    alGetError();
+    alGenBuffers(1, &buffer);
+    std::vector<int16_t> pcm = clip->ToInt16();
+    alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)),
+                 clip->SampleRate());
+    if (alGetError() != AL_NO_ERROR) {
+        Log::Error("Audio: clip '{}' could not be loaded onto the device", clip->Name());
+        alDeleteBuffers(1, &buffer);
+        return 0;
+    }
+    m_Buffers[clip.get()] = {clip, buffer};
+    return buffer;
+}
+
+VoiceId OpenAlAudioBackend::Play(const VoiceParams& params) {
+    if (!params.clip || params.clip->SampleCount() == 0) return 0;
+    unsigned buffer = BufferFor(params.clip);
+    if (!buffer) return 0;
+    unsigned source = 0;
+    if (!m_FreeSources.empty()) {
+        source = m_FreeSources.back();
+        m_FreeSources.pop_back();
+    } else if (m_SourceCount < MAX_VOICES) {
+        alGetError();
+        alGenSources(1, &source);
+        if (alGetError() != AL_NO_ERROR) return 0;
+        ++m_SourceCount;
+    } else {
+        return 0;
+    }
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+    Apply(source, params);
+    alSourcePlay(source);
+    VoiceId id = ++m_NextId;
+    if (id == 0) id = ++m_NextId;
+    m_Voices.push_back({id, source, params.clip});
+    return id;
+}
+
+int OpenAlAudioBackend::Find(VoiceId voice) const {
+    for (size_t i = 0; i < m_Voices.size(); ++i)
+        if (m_Voices[i].id == voice) return static_cast<int>(i);
+    return -1;
+}
+
+void OpenAlAudioBackend::Release(size_t index) {
+    unsigned source = m_Voices[index].source;
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, 0);
+    m_FreeSources.push_back(source);
+    m_Voices.erase(m_Voices.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void OpenAlAudioBackend::Update(VoiceId voice, const VoiceParams& params) {
+    if (int i = Find(voice); i >= 0) Apply(m_Voices[i].source, params);
+}
+
+void OpenAlAudioBackend::Stop(VoiceId voice) {
+    if (int i = Find(voice); i >= 0) Release(static_cast<size_t>(i));
+}
+
+bool OpenAlAudioBackend::IsPlaying(VoiceId voice) const {
+    int i = Find(voice);
+    if (i < 0) return false;
+    ALint state = AL_STOPPED;
+    alGetSourcei(m_Voices[i].source, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING;
+}
+
+float OpenAlAudioBackend::Time(VoiceId voice) const {
+    if (!IsPlaying(voice)) return 0;
+    float seconds = 0;
+    alGetSourcef(m_Voices[Find(voice)].source, AL_SEC_OFFSET, &seconds);
+    return seconds;
+}
+
+void OpenAlAudioBackend::SetListener(glm::vec3 position, glm::quat rotation) {
+    glm::vec3 p = ToDevice(position);
+    glm::vec3 at = ToDevice(rotation * glm::vec3(0, 0, 1)), up = ToDevice(rotation * glm::vec3(0, 1, 0));
+    const float orientation[6] = {at.x, at.y, at.z, up.x, up.y, up.z};
+    alListener3f(AL_POSITION, p.x, p.y, p.z);
+    alListenerfv(AL_ORIENTATION, orientation);
+}
+
+void OpenAlAudioBackend::Advance(float) {
+    // The device keeps its own time: collect the voices that have finished.
+    for (size_t i = m_Voices.size(); i-- > 0;) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(m_Voices[i].source, AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING) Release(i);
+    }
+    for (auto it = m_Buffers.begin(); it != m_Buffers.end();) {
+        if (it->second.clip.expired()) {
+            alDeleteBuffers(1, &it->second.buffer);
+            it = m_Buffers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace mq
