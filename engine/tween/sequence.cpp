@@ -84,7 +84,7 @@ void TweenSystem::Resolve(Record& s) {
         last = el.start;
         end = std::max(end, el.start + el.span);
     }
-    s.duration = end;
+    s.SetDuration(end);
 }
 
 float TweenSystem::TimelineAt(const Record& s, float time) const {

@@ -5,6 +5,9 @@
 
 namespace mq::tweening {
 
+// No slot: the end of a list, or a link not made.
+inline constexpr uint32_t NONE = 0xFFFFFFFFu;
+
 // Fixed-size slots handed out by index. Storage comes in chunks that never move, so a slot
 // stays where it is while callbacks run and new slots are taken; the pool only allocates
 // when it has to add a chunk.

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <variant>
@@ -9,11 +10,10 @@
 #include "engine/scene/node.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tween.h"
+#include "engine/tween/tween_pool.h"
 
 // The tween system's inner records. Game code uses the handles in tween.h instead.
 namespace mq::tweening {
-
-inline constexpr uint32_t NONE = 0xFFFFFFFFu;
 
 // What a tween writes.
 enum class Kind : uint8_t {
@@ -72,38 +72,56 @@ struct SequenceData {
     bool includeStart = true; // callbacks at the very start of a pass still have to fire
 };
 
-struct Record {
-    // Timing. `time` runs within the current loop, after the delay.
+// One tween. The fields read at every update come first and fill one cache line, so a
+// frame of running tweens reads little more than that line and the end values.
+struct alignas(64) Record {
+    float time = 0; // within the current round, after the delay
     float duration = 0;
-    float time = 0;
-    float delay = 0;
+    float invDuration = 0; // 1 / duration (0 for an instant tween)
     float delayLeft = 0;
     int32_t loops = 1; // negative: forever
     int32_t loopIndex = 0;
-    float childTime = -1; // in a sequence: the local time last played (-1: not yet)
-    uint32_t generation = 1;
-    uint32_t parent = NONE; // the sequence that plays this tween
-    uint32_t accessorSlot = NONE;
-    uint32_t sequenceSlot = NONE;
-
     Kind kind = Kind::Value1;
     Ease ease = DEFAULT_EASE;
     LoopMode loopMode = LoopMode::Restart;
     State state = State::Free;
-    RotatePath path = RotatePath::Shortest;
     uint8_t axes = AXIS_ALL;
+    RotatePath path = RotatePath::Shortest;
     bool started = false;
-    bool hasFrom = false;
+    bool playing = false;   // started, on its own (not in a sequence), not a sequence, not over
+    uint32_t parent = NONE; // the sequence that plays this tween
+    uint32_t generation = 1;
+    CallbackList onUpdate;
+    void* target = nullptr; // the Node, or the value's Accessor
+    ObjectId nodeId;        // tells whether the node still exists
 
     // Meaning by kind: from/to are the end values (quaternions as x, y, z, w); extra holds a
     // jump's height and hop count, a turn's axis and degrees, a punch's vibrato and elasticity.
     glm::vec4 from{0}, to{0}, extra{0};
-
-    Ref<Node> node;
     const void* key = nullptr;
-    Accessor* accessor = nullptr;
+    float delay = 0;
+    float childTime = -1; // in a sequence: the local time last played (-1: not yet)
+    bool hasFrom = false;
+
+    CallbackList onComplete;
+    uint32_t prevSameKey = NONE, nextSameKey = NONE;
+    uint32_t accessorSlot = NONE;
+    uint32_t sequenceSlot = NONE;
     SequenceData* sequence = nullptr;
-    CallbackList onUpdate, onComplete;
+
+    Accessor* GetAccessor() const { return static_cast<Accessor*>(target); }
+    // The node of a transform tween, or null once it has been destroyed.
+    Node* LiveNode() const { return ObjectRegistry::Find(nodeId) ? static_cast<Node*>(target) : nullptr; }
+    void SetDuration(float seconds) {
+        duration = seconds > 0 ? seconds : 0; // negative and NaN play at once
+        invDuration = duration > 0 ? 1 / duration : 0;
+    }
 };
+
+static_assert(offsetof(Record, from) == 64, "the per-update fields fill the first cache line");
+
+inline bool IsNodeKind(Kind kind) {
+    return kind >= Kind::Position && kind <= Kind::Punch;
+}
 
 } // namespace mq::tweening

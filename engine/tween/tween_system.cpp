@@ -1,7 +1,7 @@
+// Making tweens, finding them by handle or target, and releasing them.
 #include "engine/tween/tween_system.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/log.h"
 
@@ -15,14 +15,6 @@ constexpr int DEFAULT_TWEENS = 256;
 constexpr int DEFAULT_SEQUENCES = 32;
 // Room kept in each sequence's entry list, so filling a typical sequence does not allocate.
 constexpr size_t SEQUENCE_ENTRIES = 8;
-
-float Duration(float seconds) {
-    return seconds > 0 ? seconds : 0;
-} // negative and NaN play at once
-
-bool IsNodeKind(Kind kind) {
-    return kind >= Kind::Position && kind <= Kind::Punch;
-}
 } // namespace
 
 TweenSystem::TweenSystem() {
@@ -36,15 +28,16 @@ TweenSystem::TweenSystem(Scene& scene) : TweenSystem() {
 TweenSystem::~TweenSystem() = default;
 
 void TweenSystem::SetCapacity(int tweens, int sequences) {
-    m_ReservedTweens = static_cast<size_t>(std::max(tweens, 1));
-    m_ReservedSequences = static_cast<size_t>(std::max(sequences, 1));
-    m_Records.Reserve(m_ReservedTweens);
-    m_Active.reserve(m_ReservedTweens);
+    const auto t = static_cast<size_t>(std::max(tweens, 1));
+    const auto s = static_cast<size_t>(std::max(sequences, 1));
+    m_Records.Reserve(t);
+    m_Active.reserve(t);
     // Most tweens carry one or two callbacks; value tweens carry an accessor.
-    m_Callbacks.Reserve(m_ReservedTweens * 2);
-    m_Accessors.Reserve(m_ReservedTweens / 2);
+    m_Callbacks.Reserve(t * 2);
+    m_Accessors.Reserve(t / 2);
+    m_Keys.Reserve(t);
     size_t had = m_Sequences.Capacity();
-    m_Sequences.Reserve(m_ReservedSequences);
+    m_Sequences.Reserve(s);
     for (size_t i = had; i < m_Sequences.Capacity(); ++i)
         m_Sequences[static_cast<uint32_t>(i)].elements.reserve(SEQUENCE_ENTRIES);
 }
@@ -58,7 +51,7 @@ size_t TweenSystem::ActiveCount() const {
 
 // ---------------------------------------------------------------- creation
 
-uint32_t TweenSystem::NewRecord(Kind kind, float duration) {
+uint32_t TweenSystem::NewRecord(Kind kind, float duration, const void* key) {
     if (m_Records.Full())
         Log::Warning("More than {} tweens at once; the tween pool grows", m_Records.Capacity());
     uint32_t index = m_Records.Acquire();
@@ -68,27 +61,36 @@ uint32_t TweenSystem::NewRecord(Kind kind, float duration) {
     r.generation = generation;
     r.state = State::Alive;
     r.kind = kind;
-    r.duration = Duration(duration);
+    r.SetDuration(duration);
+    r.key = key;
+    if (key) LinkKey(index);
     m_Active.push_back({&r, index});
     return index;
 }
 
 uint32_t TweenSystem::NewNodeRecord(Kind kind, Node& node, float duration) {
-    uint32_t index = NewRecord(kind, duration);
+    uint32_t index = NewRecord(kind, duration, &node);
     Record& r = m_Records[index];
-    r.node = Ref<Node>(&node);
-    r.key = &node;
+    r.target = &node;
+    r.nodeId = node.Id();
     return index;
 }
 
 uint32_t TweenSystem::NewValue(Kind kind, const void* key, Accessor accessor, glm::vec4 from, bool hasFrom,
                                glm::vec4 to, float duration) {
-    uint32_t index = NewRecord(kind, duration);
+    // A tween without a setter plays (its callbacks still run) but writes nowhere.
+    std::visit(
+        [](auto& access) {
+            if constexpr (requires { access.set; }) {
+                if (!access.set) access.set = [](auto) {};
+            }
+        },
+        accessor);
+    uint32_t index = NewRecord(kind, duration, key);
     uint32_t slot = m_Accessors.Acquire();
     m_Accessors[slot] = std::move(accessor);
     Record& r = m_Records[index];
-    r.key = key;
-    r.accessor = &m_Accessors[slot];
+    r.target = &m_Accessors[slot];
     r.accessorSlot = slot;
     r.from = from;
     r.hasFrom = hasFrom;
@@ -168,7 +170,6 @@ Tween TweenSystem::Alpha(const void* key, std::function<glm::vec4()> get, std::f
 }
 
 Sequence TweenSystem::CreateSequence(const void* key) {
-    uint32_t i = NewRecord(Kind::Sequence, 0);
     if (m_Sequences.Full())
         Log::Warning("More than {} sequences at once; the sequence pool grows", m_Sequences.Capacity());
     uint32_t slot = m_Sequences.Acquire();
@@ -176,10 +177,10 @@ Sequence TweenSystem::CreateSequence(const void* key) {
     q.elements.clear();
     q.lastTime = 0;
     q.includeStart = true;
+    uint32_t i = NewRecord(Kind::Sequence, 0, key);
     Record& r = m_Records[i];
     r.sequence = &q;
     r.sequenceSlot = slot;
-    r.key = key;
     r.ease = Ease::Linear;
     return Sequence(this, i, r.generation);
 }
@@ -208,170 +209,65 @@ void TweenSystem::AddCallback(CallbackList& list, std::function<void()> fn) {
     list.tail = slot;
 }
 
-// ---------------------------------------------------------------- stepping
-
-void TweenSystem::Step(float dt) {
-    if (m_Stepping || m_CallbackDepth > 0) {
-        Log::Error("The tween system cannot step from inside its own step or callbacks");
-        return;
-    }
-    if (!(dt > 0)) dt = 0;
-    m_Stepping = true;
-    // Tweens made during this step are appended past `count` and wait for the next one.
-    const size_t count = m_Active.size();
-    for (size_t k = 0; k < count; ++k) {
-        Active a = m_Active[k];
-        Record& r = *a.record;
-        if (r.state != State::Alive || r.parent != NONE) {
-            m_NeedCompact = true;
-            continue;
-        }
-        Advance(r, dt);
-    }
-    m_Stepping = false;
-    if (m_NeedCompact) Compact();
-}
-
-void TweenSystem::Advance(Record& r, float dt) {
-    if (r.delayLeft > 0) {
-        r.delayLeft -= dt;
-        if (r.delayLeft > 0) return;
-        dt = -r.delayLeft;
-        r.delayLeft = 0;
-    }
-    const uint32_t generation = r.generation;
-    if (!r.started && !Start(r)) {
-        Finish(r);
-        return;
-    }
-    bool done = false;
-    if (r.kind == Kind::Sequence) {
-        if (!AdvanceSequence(r, dt, done)) return;
-    } else {
-        done = StepTime(r, dt);
-        if (!Render(r)) {
-            Finish(r); // the target is gone
-            return;
-        }
-    }
-    RunCallbacks(r.onUpdate);
-    if (done && r.generation == generation) Complete(r);
-}
-
-void TweenSystem::RunCallbacks(CallbackList list) {
-    if (list.head == NONE) return;
-    // The list as it is now: callbacks added while it runs wait for the next time.
-    ++m_CallbackDepth;
-    for (uint32_t j = list.head;;) {
-        CallbackSlot& slot = m_Callbacks[j];
-        if (slot.fn) slot.fn();
-        if (j == list.tail) break;
-        j = m_Callbacks[j].next;
-    }
-    --m_CallbackDepth;
-}
-
-void TweenSystem::RunCallback(uint32_t slot) {
-    ++m_CallbackDepth;
-    if (m_Callbacks[slot].fn) m_Callbacks[slot].fn();
-    --m_CallbackDepth;
-}
-
-void TweenSystem::Finish(Record& r) {
-    if (r.state != State::Alive) return;
-    r.state = State::Dead;
-    ++r.generation;
-    m_NeedCompact = true;
-    if (r.sequence)
-        for (const Element& el : r.sequence->elements) {
-            if (el.IsCallback() || el.op == Element::Op::Interval) continue;
-            Record& c = m_Records[el.ref];
-            if (c.state == State::Alive) {
-                c.state = State::Dead;
-                ++c.generation;
-            }
-        }
-}
-
-void TweenSystem::Complete(Record& r) {
-    // Over before its completion runs: a kill from a completion callback finds nothing to
-    // stop, and the remaining callbacks still run.
-    Finish(r);
-    RunCallbacks(r.onComplete);
-}
-
-void TweenSystem::Kill(Record& r, bool complete) {
-    if (r.state != State::Alive) return;
-    if (!complete) {
-        Finish(r);
-        return;
-    }
-    const uint32_t generation = r.generation;
-    if (!r.started && !Start(r)) {
-        Finish(r);
-        return;
-    }
-    const int lastRound = r.loops > 0 ? r.loops - 1 : r.loopIndex; // forever: the end of this round
-    r.loopIndex = lastRound;
-    if (r.kind == Kind::Sequence) {
-        r.time = r.duration;
-        if (!PlayTimeline(r, TimelineAt(r, r.duration), false)) return;
-    } else {
-        r.time = r.duration;
-        if (!Render(r)) {
-            Finish(r);
-            return;
-        }
-    }
-    RunCallbacks(r.onUpdate);
-    if (r.generation == generation) Complete(r);
-}
-
 // ---------------------------------------------------------------- by target
 
+void TweenSystem::LinkKey(uint32_t index) {
+    Record& r = m_Records[index];
+    KeyIndex::Entry& e = m_Keys.FindOrAdd(r.key);
+    r.prevSameKey = e.tail;
+    r.nextSameKey = NONE;
+    if (e.tail == NONE)
+        e.head = index;
+    else
+        m_Records[e.tail].nextSameKey = index;
+    e.tail = index;
+}
+
+void TweenSystem::UnlinkKey(uint32_t index) {
+    Record& r = m_Records[index];
+    KeyIndex::Entry* e = m_Keys.Find(r.key);
+    if (!e) return;
+    if (r.prevSameKey == NONE)
+        e->head = r.nextSameKey;
+    else
+        m_Records[r.prevSameKey].nextSameKey = r.nextSameKey;
+    if (r.nextSameKey == NONE)
+        e->tail = r.prevSameKey;
+    else
+        m_Records[r.nextSameKey].prevSameKey = r.prevSameKey;
+    r.prevSameKey = r.nextSameKey = NONE;
+    if (e->head == NONE) m_Keys.Remove(r.key);
+}
+
 int TweenSystem::KillAll(const void* key, bool complete) {
-    if (!key) return 0;
+    KeyIndex::Entry* e = key ? m_Keys.Find(key) : nullptr;
+    if (!e) return 0;
+    // The tweens there now, oldest first; those that completions add are not killed here.
+    // Nothing is released before the step ends, so the list stays walkable throughout.
+    const uint32_t last = e->tail;
     int count = 0;
-    auto killOne = [&](Record& r) {
-        if (IsNodeKind(r.kind) && !r.node) {
-            Finish(r); // its node is gone; the key may already name a newer object
-            return;
+    for (uint32_t i = e->head; i != NONE;) {
+        Record& r = m_Records[i];
+        const uint32_t next = i == last ? NONE : r.nextSameKey;
+        if (r.state == State::Alive) {
+            if (IsNodeKind(r.kind) && !r.LiveNode()) {
+                Finish(r); // its node is gone; the key may already name a newer object
+            } else {
+                Kill(r, complete);
+                ++count;
+            }
         }
-        Kill(r, complete);
-        ++count;
-    };
-    const size_t n = m_Active.size(); // completions may add tweens; those are not killed here
-    for (size_t k = 0; k < n; ++k) {
-        Active a = m_Active[k];
-        Record& r = *a.record;
-        if (r.state != State::Alive || r.parent != NONE) continue;
-        if (r.key == key) {
-            killOne(r);
-            continue;
-        }
-        if (!r.sequence) continue;
-        for (size_t j = 0; j < r.sequence->elements.size(); ++j) {
-            const Element el = r.sequence->elements[j];
-            if (el.IsCallback() || el.op == Element::Op::Interval) continue;
-            Record& c = m_Records[el.ref];
-            if (c.state == State::Alive && c.key == key) killOne(c);
-        }
+        i = next;
     }
     return count;
 }
 
 bool TweenSystem::IsTweening(const void* key) const {
-    if (!key) return false;
-    auto matches = [&](const Record& r) {
-        return r.state == State::Alive && r.key == key && (!IsNodeKind(r.kind) || r.node);
-    };
-    for (const Active& a : m_Active) {
-        const Record& r = *a.record;
-        if (r.state != State::Alive || r.parent != NONE) continue;
-        if (matches(r)) return true;
-        if (!r.sequence) continue;
-        for (const Element& el : r.sequence->elements)
-            if (!el.IsCallback() && el.op != Element::Op::Interval && matches(m_Records[el.ref])) return true;
+    const KeyIndex::Entry* e = key ? m_Keys.Find(key) : nullptr;
+    if (!e) return false;
+    for (uint32_t i = e->head; i != NONE; i = m_Records[i].nextSameKey) {
+        const Record& r = m_Records[i];
+        if (r.state == State::Alive && (!IsNodeKind(r.kind) || r.LiveNode())) return true;
     }
     return false;
 }
@@ -395,12 +291,13 @@ void TweenSystem::Compact() {
 
 void TweenSystem::Reap(uint32_t index) {
     Record& r = m_Records[index];
+    if (r.key) UnlinkKey(index);
     FreeCallbacks(r.onUpdate);
     FreeCallbacks(r.onComplete);
-    if (r.accessor) {
-        *r.accessor = std::monostate{};
+    if (r.accessorSlot != NONE) {
+        m_Accessors[r.accessorSlot] = std::monostate{};
         m_Accessors.Release(r.accessorSlot);
-        r.accessor = nullptr;
+        r.accessorSlot = NONE;
     }
     if (r.sequence) {
         SequenceData& q = *r.sequence;
@@ -417,7 +314,7 @@ void TweenSystem::Reap(uint32_t index) {
         m_Sequences.Release(r.sequenceSlot);
         r.sequence = nullptr;
     }
-    r.node.Reset();
+    r.target = nullptr;
     r.parent = NONE;
     r.state = State::Free;
     m_Records.Release(index);

@@ -11,6 +11,7 @@
 #include "engine/scene/scene.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tween.h"
+#include "engine/tween/tween_keys.h"
 #include "engine/tween/tween_pool.h"
 #include "engine/tween/tween_record.h"
 
@@ -106,7 +107,7 @@ private:
     };
 
     // Creation
-    uint32_t NewRecord(Kind kind, float duration);
+    uint32_t NewRecord(Kind kind, float duration, const void* key);
     uint32_t NewNodeRecord(Kind kind, Node& node, float duration);
     uint32_t NewValue(Kind kind, const void* key, tweening::Accessor accessor, glm::vec4 from, bool hasFrom,
                       glm::vec4 to, float duration);
@@ -123,11 +124,12 @@ private:
     void AddElement(const Sequence& s, tweening::Element element, const Tween* child,
                     std::function<void()> callback);
 
-    // Playing
+    // Playing (tween_step.cpp)
     void Advance(Record& r, float dt);
     bool Start(Record& r);
     bool StepTime(Record& r, float dt);
     bool Render(Record& r);
+    bool RenderInline(Record& r);
     bool Apply(Record& r, float p, float k);
     void RunCallbacks(tweening::CallbackList list);
     void RunCallback(uint32_t slot);
@@ -135,7 +137,7 @@ private:
     void Complete(Record& r);
     void Kill(Record& r, bool complete);
 
-    // Sequences
+    // Sequences (sequence.cpp)
     void Resolve(Record& s);
     float TimelineAt(const Record& s, float time) const;
     bool AdvanceSequence(Record& s, float dt, bool& done);
@@ -143,7 +145,9 @@ private:
     void NextRound(Record& s);
     void PlayChildAt(Record& c, float local);
 
-    // Cleanup
+    // Targets and cleanup
+    void LinkKey(uint32_t index);
+    void UnlinkKey(uint32_t index);
     void Compact();
     void Reap(uint32_t index);
     void FreeCallbacks(tweening::CallbackList& list);
@@ -152,9 +156,8 @@ private:
     tweening::SlotPool<tweening::SequenceData> m_Sequences;
     tweening::SlotPool<tweening::CallbackSlot> m_Callbacks;
     tweening::SlotPool<tweening::Accessor> m_Accessors;
+    tweening::KeyIndex m_Keys;
     std::vector<Active> m_Active;
-    size_t m_ReservedTweens = 0;
-    size_t m_ReservedSequences = 0;
     bool m_Stepping = false;
     int m_CallbackDepth = 0;
     bool m_NeedCompact = false;

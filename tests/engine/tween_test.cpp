@@ -285,12 +285,17 @@ TEST_F(TweenTest, DelayWaitsAndThenReadsTheStartValue) {
 TEST_F(TweenTest, CallbacksStackAndRunInTheOrderAdded) {
     float v = 0;
     Tween t = FloatTween(v, 1, 2 * DT);
-    t.OnUpdate([&] { journal.push_back("u1"); })
+    bool added = false;
+    t.OnUpdate([&] {
+         journal.push_back("u1");
+         if (!added) t.OnUpdate([&] { journal.push_back("added"); }); // waits for the next update
+         added = true;
+     })
         .OnComplete([&] { journal.push_back("c1"); })
         .OnUpdate([&] { journal.push_back("u2"); })
         .OnComplete([&] { journal.push_back("c2"); });
     Run(3 * DT);
-    EXPECT_EQ(journal, (std::vector<std::string>{"u1", "u2", "u1", "u2", "c1", "c2"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"u1", "u2", "u1", "u2", "added", "c1", "c2"}));
     EXPECT_FALSE(t.IsActive());
 }
 

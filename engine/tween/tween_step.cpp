@@ -1,8 +1,11 @@
-// How each kind of tween reads its start and writes its value.
+// The per-frame path: advancing tweens, writing their values and running their callbacks.
+// Kept in one file so the compiler can fold it into the step loop.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "engine/core/log.h"
+#include "engine/tween/ease_curves.h"
 #include "engine/tween/tween_system.h"
 
 namespace mq {
@@ -76,16 +79,90 @@ float WrapHalfTurn(float degrees) {
     return degrees - 360.0f * std::round(degrees / 360.0f);
 }
 
+// Records are fetched this many tweens ahead of the one being updated.
+constexpr size_t PREFETCH_AHEAD = 4;
+
 } // namespace
+
+void TweenSystem::Step(float dt) {
+    if (m_Stepping || m_CallbackDepth > 0) {
+        Log::Error("The tween system cannot step from inside its own step or callbacks");
+        return;
+    }
+    if (!(dt > 0)) dt = 0;
+    m_Stepping = true;
+    // Tweens made during this step are appended past `count` and wait for the next one.
+    const size_t count = m_Active.size();
+    for (size_t k = 0; k < count; ++k) {
+        // Memory is fetched ahead in two stages: a record, and later (once that record is in
+        // the cache) whatever it writes through.
+        if (k + 2 * PREFETCH_AHEAD < count) {
+            const char* ahead = reinterpret_cast<const char*>(m_Active[k + 2 * PREFETCH_AHEAD].record);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
+        if (k + PREFETCH_AHEAD < count) {
+            const char* target = static_cast<const char*>(m_Active[k + PREFETCH_AHEAD].record->target);
+            __builtin_prefetch(target);
+            __builtin_prefetch(target + 64); // a node's transform lies past its first line
+        }
+        Record& r = *m_Active[k].record;
+        // Most tweens, most frames: playing and staying inside their round.
+        if (r.playing && r.time + dt < r.duration) {
+            r.time += dt;
+            if (!RenderInline(r)) {
+                Finish(r);
+                continue;
+            }
+            if (r.onUpdate.head != NONE) RunCallbacks(r.onUpdate);
+            continue;
+        }
+        if (r.state != State::Alive || r.parent != NONE) {
+            m_NeedCompact = true;
+            continue;
+        }
+        Advance(r, dt);
+    }
+    m_Stepping = false;
+    if (m_NeedCompact) Compact();
+}
+
+void TweenSystem::Advance(Record& r, float dt) {
+    if (r.delayLeft > 0) {
+        r.delayLeft -= dt;
+        if (r.delayLeft > 0) return;
+        dt = -r.delayLeft;
+        r.delayLeft = 0;
+    }
+    const uint32_t generation = r.generation;
+    if (!r.started && !Start(r)) {
+        Finish(r); // the target is gone
+        return;
+    }
+    bool done = false;
+    if (r.kind == Kind::Sequence) {
+        if (!AdvanceSequence(r, dt, done)) return;
+    } else {
+        done = StepTime(r, dt);
+        if (!Render(r)) {
+            Finish(r);
+            return;
+        }
+    }
+    if (r.onUpdate.head != NONE) RunCallbacks(r.onUpdate);
+    if (done && r.generation == generation) Complete(r);
+}
 
 bool TweenSystem::Start(Record& r) {
     r.started = true;
+    r.playing = r.parent == NONE && r.kind != Kind::Sequence;
     r.delayLeft = 0;
     if (r.kind == Kind::Sequence) {
         Resolve(r);
         return true;
     }
-    if (r.accessor) {
+    if (r.kind <= Kind::Value4) {
+        Accessor& accessor = *r.GetAccessor();
         if (r.hasFrom) return true;
         std::visit(
             [&](auto& access) {
@@ -94,10 +171,10 @@ bool TweenSystem::Start(Record& r) {
                     if (access.get) r.from = Widen(access.get());
                 }
             },
-            *r.accessor);
+            accessor);
         return true;
     }
-    Node* node = r.node.Get();
+    Node* node = r.LiveNode();
     if (!node) return false;
     Transform& t = node->GetTransform();
     switch (r.kind) {
@@ -135,6 +212,7 @@ bool TweenSystem::Start(Record& r) {
     return true;
 }
 
+// Moves the clock of a tween on by dt; true when its last round has ended.
 bool TweenSystem::StepTime(Record& r, float dt) {
     const float d = r.duration;
     if (d <= 0) { // each round is over at once
@@ -148,7 +226,7 @@ bool TweenSystem::StepTime(Record& r, float dt) {
     }
     r.time += dt;
     if (r.time < d) return false;
-    float rounds = std::floor(r.time / d);
+    float rounds = std::floor(r.time * r.invDuration);
     if (r.loops >= 0 && rounds > static_cast<float>(r.loops - 1 - r.loopIndex)) {
         r.loopIndex = r.loops - 1;
         r.time = d;
@@ -159,12 +237,31 @@ bool TweenSystem::StepTime(Record& r, float dt) {
     return false;
 }
 
-bool TweenSystem::Render(Record& r) {
-    const float d = r.duration;
-    float u = d > 0 ? r.time / d : 1;
+// The value at the record's round and time: eased, then written to its target.
+[[gnu::always_inline]] inline bool TweenSystem::RenderInline(Record& r) {
+    float u = r.duration > 0 ? r.time * r.invDuration : 1;
     if (r.loopMode == LoopMode::Yoyo && (r.loopIndex & 1)) u = 1 - u; // the way back
-    float k = r.loopMode == LoopMode::Incremental ? static_cast<float>(r.loopIndex) : 0;
-    return Apply(r, EaseValue(r.ease, u), k);
+    const float k = r.loopMode == LoopMode::Incremental ? static_cast<float>(r.loopIndex) : 0;
+    const float p = ease_curves::EaseCurve(r.ease, u);
+    // The commonest kinds are written straight away; the rest go through Apply.
+    if (k == 0) {
+        if (r.kind == Kind::Value1) {
+            if (auto* acc = std::get_if<Access<float>>(r.GetAccessor()))
+                acc->set(r.from.x * (1 - p) + r.to.x * p);
+            return true;
+        }
+        if (r.kind == Kind::LocalPosition && r.axes == AXIS_ALL) {
+            Node* node = r.LiveNode();
+            if (!node) return false;
+            node->GetTransform().SetLocalPosition(glm::vec3(r.from) * (1 - p) + glm::vec3(r.to) * p);
+            return true;
+        }
+    }
+    return Apply(r, p, k);
+}
+
+bool TweenSystem::Render(Record& r) {
+    return RenderInline(r);
 }
 
 bool TweenSystem::Apply(Record& r, float p, float k) {
@@ -174,31 +271,30 @@ bool TweenSystem::Apply(Record& r, float p, float k) {
         a += step;
         b += step;
     }
-    if (r.accessor) {
+    if (r.kind <= Kind::Value4) {
+        Accessor& accessor = *r.GetAccessor();
         glm::vec4 v = Mix(a, b, p);
         switch (r.kind) {
         case Kind::Value1:
-            if (auto* acc = std::get_if<Access<float>>(r.accessor); acc && acc->set) acc->set(v.x);
+            if (auto* acc = std::get_if<Access<float>>(&accessor)) acc->set(v.x);
             break;
         case Kind::Value2:
-            if (auto* acc = std::get_if<Access<glm::vec2>>(r.accessor); acc && acc->set)
+            if (auto* acc = std::get_if<Access<glm::vec2>>(&accessor))
                 acc->set(r.axes == AXIS_ALL || !acc->get ? glm::vec2(v) : Merge<2>(acc->get(), v, r.axes));
             break;
         case Kind::Value3:
-            if (auto* acc = std::get_if<Access<glm::vec3>>(r.accessor); acc && acc->set)
+            if (auto* acc = std::get_if<Access<glm::vec3>>(&accessor))
                 acc->set(r.axes == AXIS_ALL || !acc->get ? glm::vec3(v) : Merge<3>(acc->get(), v, r.axes));
             break;
-        case Kind::Value4:
-            if (auto* acc = std::get_if<Access<glm::vec4>>(r.accessor); acc && acc->set)
-                acc->set(r.axes == AXIS_ALL || !acc->get ? v : Merge<4>(acc->get(), v, r.axes));
-            break;
         default:
+            if (auto* acc = std::get_if<Access<glm::vec4>>(&accessor))
+                acc->set(r.axes == AXIS_ALL || !acc->get ? v : Merge<4>(acc->get(), v, r.axes));
             break;
         }
         return true;
     }
 
-    Node* node = r.node.Get();
+    Node* node = r.LiveNode();
     if (!node) return false;
     Transform& t = node->GetTransform();
     switch (r.kind) {
@@ -268,6 +364,73 @@ bool TweenSystem::Apply(Record& r, float p, float k) {
         break;
     }
     return true;
+}
+
+void TweenSystem::RunCallbacks(CallbackList list) {
+    if (list.head == NONE) return;
+    // The list as it is now: callbacks added while it runs wait for the next time.
+    ++m_CallbackDepth;
+    for (uint32_t j = list.head;;) {
+        CallbackSlot& slot = m_Callbacks[j];
+        if (slot.fn) slot.fn();
+        if (j == list.tail) break;
+        j = m_Callbacks[j].next;
+    }
+    --m_CallbackDepth;
+}
+
+void TweenSystem::RunCallback(uint32_t slot) {
+    ++m_CallbackDepth;
+    if (m_Callbacks[slot].fn) m_Callbacks[slot].fn();
+    --m_CallbackDepth;
+}
+
+void TweenSystem::Finish(Record& r) {
+    if (r.state != State::Alive) return;
+    r.state = State::Dead;
+    r.playing = false;
+    ++r.generation;
+    m_NeedCompact = true;
+    if (r.sequence)
+        for (const Element& el : r.sequence->elements) {
+            if (el.IsCallback() || el.op == Element::Op::Interval) continue;
+            Record& c = m_Records[el.ref];
+            if (c.state == State::Alive) {
+                c.state = State::Dead;
+                c.playing = false;
+                ++c.generation;
+            }
+        }
+}
+
+void TweenSystem::Complete(Record& r) {
+    // Over before its completion runs: a kill from a completion callback finds nothing to
+    // stop, and the remaining callbacks still run.
+    Finish(r);
+    RunCallbacks(r.onComplete);
+}
+
+void TweenSystem::Kill(Record& r, bool complete) {
+    if (r.state != State::Alive) return;
+    if (!complete) {
+        Finish(r);
+        return;
+    }
+    const uint32_t generation = r.generation;
+    if (!r.started && !Start(r)) {
+        Finish(r);
+        return;
+    }
+    r.loopIndex = r.loops > 0 ? r.loops - 1 : r.loopIndex; // forever: the end of this round
+    r.time = r.duration;
+    if (r.kind == Kind::Sequence) {
+        if (!PlayTimeline(r, TimelineAt(r, r.duration), false)) return;
+    } else if (!Render(r)) {
+        Finish(r);
+        return;
+    }
+    RunCallbacks(r.onUpdate);
+    if (r.generation == generation) Complete(r);
 }
 
 } // namespace mq
