@@ -480,3 +480,24 @@ TEST_F(TweenTest, ASceneStepsItsTweensEveryFrame) {
     ExpectVec(n->GetTransform().Position(), {4, 0, 0});
     EXPECT_FALSE(sceneTweens.IsTweening(*n));
 }
+
+TEST_F(TweenTest, IsTweeningStaysRightWhileManyTargetsComeAndGo) {
+    // Enough targets that the lookup by target has to grow and move entries as they leave.
+    std::vector<float> values(700, 0);
+    for (size_t i = 0; i < values.size(); ++i) {
+        float* v = &values[i];
+        tweens.Value(v, 0.0f, 1.0f, static_cast<float>(1 + i % 37) * DT, [v](float x) { *v = x; });
+        if (i % 3 == 0) tweens.Value(v, 0.0f, 1.0f, static_cast<float>(1 + i % 11) * DT, [](float) {});
+    }
+    for (int step = 1; step <= 40; ++step) {
+        tweens.Step(DT);
+        for (size_t i = 0; i < values.size(); i += 7) {
+            int longest = static_cast<int>(1 + i % 37);
+            if (i % 3 == 0) longest = std::max(longest, static_cast<int>(1 + i % 11));
+            bool killed = i == 350 && step >= 5;
+            ASSERT_EQ(tweens.IsTweening(&values[i]), step < longest && !killed)
+                << "target " << i << " after step " << step;
+        }
+        if (step == 4) EXPECT_EQ(tweens.KillAll(&values[350]), 1);
+    }
+}
