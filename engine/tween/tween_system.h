@@ -24,8 +24,10 @@ namespace mq {
 //
 // Tweens and sequences live in pools sized by SetCapacity; the pools grow when more are
 // needed, so the capacity is a hint, never a limit. Running tweens do not allocate. Making
-// one allocates only when a pool grows, when a callback or accessor captures more than a
-// std::function holds in place (two pointers), or when a sequence has more than 8 entries.
+// one allocates only when a pool or the table of targets grows, when a callback or accessor
+// captures more than a std::function holds in place (two pointers), or when a sequence has
+// more than 8 entries. Tweens that end are released when the step ends, so a step in which
+// many tweens end and are replaced needs room for both for a moment. Main thread only.
 class TweenSystem : public SceneService {
 public:
     TweenSystem();
