@@ -3,6 +3,7 @@
 #include "engine/data/library.h"
 #include "engine/platform/platform.h"
 #include "engine/store/pref_store.h"
+#include "engine/tween/tween_system.h"
 #include "game/core/game.h"
 #include "game/core/pool/object_pool.h"
 #include "game/core/save/save_manager.h"
@@ -27,6 +28,7 @@ void GameManager::StartUp() {
     // the people who asked for it; a player's game logs nothing.
     if (!platform.keepLog) Log::SetEnabled(false);
     scene.GetClock().targetFrameRate = FRAME_RATE;
+    scene.Service<TweenSystem>().SetCapacity(TWEEN_CAPACITY, SEQUENCE_CAPACITY);
 
     // 4: the pool.
     if (pool)

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "engine/store/pref_store.h"
+#include "engine/tween/tween_system.h"
 #include "game/core/game.h"
 #include "game/core/game_manager.h"
 #include "game/core/pool/object_pool.h"
@@ -75,6 +76,9 @@ TEST(GameManager, StartUpLoadsTheLevelBeforeAnyFirstFrameStep) {
     EXPECT_FALSE(loaded->HasStarted());
     b.scene->StepFrame(0.01f);
     EXPECT_TRUE(loaded->HasStarted());
+    EXPECT_EQ(b.scene->GetClock().targetFrameRate, 120);
+    EXPECT_GE(b.scene->Service<TweenSystem>().TweenCapacity(), 2500u);
+    EXPECT_GE(b.scene->Service<TweenSystem>().SequenceCapacity(), 500u);
 }
 
 TEST(GameManager, ResetGameWipesTheStoreAndReloads) {
