@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/tween/tween_system.h"
+
 namespace mq {
 namespace {
 volatile std::sig_atomic_t g_Stop = 0;
@@ -36,9 +38,10 @@ std::string StatusLine(Scene& scene) {
     for (size_t i = 0; i < scene.RootCount(); ++i)
         nodes += CountNodes(*scene.Root(i));
     char line[256];
-    std::snprintf(line, sizeof line, "t=%.1fs frames=%lld nodes=%zu ticking=%zu routines=%zu", scene.Time(),
-                  static_cast<long long>(scene.GetClock().frameCount), nodes, scene.TickingCount(),
-                  scene.Routines().RunningCount());
+    std::snprintf(line, sizeof line, "t=%.1fs frames=%lld nodes=%zu ticking=%zu routines=%zu tweens=%zu",
+                  scene.Time(), static_cast<long long>(scene.GetClock().frameCount), nodes,
+                  scene.TickingCount(), scene.Routines().RunningCount(),
+                  scene.Service<TweenSystem>().ActiveCount());
     return line;
 }
 
