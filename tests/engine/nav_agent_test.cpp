@@ -83,7 +83,7 @@ TEST_F(NavAgentTest, WalksAroundTheBlockFacingItsWayAndStopsOnTheTarget) {
     EXPECT_LT(Squared(Position(), target), 1e-6f);
     EXPECT_EQ(agent->Velocity(), glm::vec3(0));
     EXPECT_EQ(agent->RemainingDistance(), 0);
-    EXPECT_GT(walkingFrames, 100);
+    EXPECT_GT(walkingFrames * DT, 0.8f) << "most of the way at walking speed";
     EXPECT_GT(facingFrames, walkingFrames * 9 / 10) << "turns at its angular speed towards its way";
 }
 

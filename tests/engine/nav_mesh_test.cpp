@@ -1,8 +1,11 @@
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/data/library.h"
 #include "engine/nav/nav_mesh.h"
 
 namespace mq {
@@ -189,6 +192,32 @@ TEST(NavMesh, MovesAndRaysStopAtTheBlock) {
     EXPECT_FALSE(mesh->Raycast({2, 0, 1}, {8, 0, 1}, &hit)) << "below the block the way is clear";
     EXPECT_FLOAT_EQ(hit.fraction, 1.0f);
     EXPECT_NEAR(hit.point.x, 8, 1e-3f);
+}
+
+TEST(NavMesh, LevelGeometryLoadsFromData) {
+    auto root = std::filesystem::temp_directory_path() /
+                ("marquee_nav_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(root / "levels");
+    std::ofstream(root / "levels" / "Walkable.json") << R"({
+        "floors": [{"min": [0, 0], "max": [10, 10], "height": 0}],
+        "obstacles": [{"position": [5, 0.5, 5], "size": [2, 1, 6], "yaw": 0}],
+        "gates": [{"position": [1, 1, 9], "size": [1, 2, 1]}],
+        "config": {"agentRadius": 0.4, "cellSize": 0.1}
+    })";
+    DataLibrary lib(root);
+    NavGeometry g;
+    lib.ReadFile("levels/Walkable", g);
+    std::filesystem::remove_all(root);
+    ASSERT_EQ(g.floors.size(), 1u);
+    EXPECT_FLOAT_EQ(g.obstacles.at(0).size.z, 6);
+    EXPECT_FLOAT_EQ(g.gates.at(0).yaw, 0) << "left out, so as constructed";
+    EXPECT_FLOAT_EQ(g.config.agentRadius, 0.4f);
+    auto mesh = NavMesh::Build(g);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GateCount(), 1);
+    glm::vec3 out;
+    ASSERT_TRUE(mesh->NearestPoint({4.5f, 0, 5}, out));
+    EXPECT_NEAR(out.x, 4 - 0.4f, 0.15f) << "the authored radius keeps agents off the block";
 }
 
 } // namespace
