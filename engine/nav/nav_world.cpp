@@ -142,25 +142,31 @@ void NavWorld::Step(float dt) {
 
     m_Crowd->Update(dt);
 
+    // Walkers usually share a parent: work out its placement once for all of them.
+    const Transform* parent = nullptr;
+    bool known = true; // the root's placement, to start with
+    glm::mat4 toParent(1);
+    glm::quat parentRotation(1, 0, 0, 0);
     for (NavAgent* agent : m_Agents) {
         int id = agent->m_CrowdId;
         if (id < 0) continue;
         Transform& t = agent->GetTransform();
+        if (!known || t.Parent() != parent) {
+            known = true;
+            parent = t.Parent();
+            toParent = parent ? parent->WorldToLocal() : glm::mat4(1);
+            parentRotation = parent ? parent->Rotation() : glm::quat(1, 0, 0, 0);
+        }
         glm::vec3 velocity = m_Crowd->Velocity(id);
         glm::vec2 flat(velocity.x, velocity.z);
         glm::quat turned;
-        if (glm::dot(flat, flat) > TURN_MIN_SPEED * TURN_MIN_SPEED) {
-            Transform* parent = t.Parent();
-            glm::quat rotation = parent ? parent->Rotation() * t.LocalRotation() : t.LocalRotation();
-            if (TurnTowards(rotation, flat, agent->angularSpeed * dt, turned))
-                t.SetPositionAndRotation(m_Crowd->Position(id), turned);
-            else
-                t.SetPosition(m_Crowd->Position(id));
-        } else {
-            t.SetPosition(m_Crowd->Position(id));
-        }
+        if (glm::dot(flat, flat) > TURN_MIN_SPEED * TURN_MIN_SPEED &&
+            TurnTowards(parentRotation * t.LocalRotation(), flat, agent->angularSpeed * dt, turned))
+            t.SetLocalRotation(glm::inverse(parentRotation) * turned);
+        t.SetLocalPosition(glm::vec3(toParent * glm::vec4(m_Crowd->Position(id), 1)));
         agent->m_Synced = t.LocalPosition();
         agent->m_Velocity = velocity;
+        if (&t == parent) known = false; // a walker carrying another walker moved
         if (m_Crowd->HasArrived(id)) agent->Leave();
     }
 }

@@ -87,6 +87,41 @@ TEST_F(NavAgentTest, WalksAroundTheBlockFacingItsWayAndStopsOnTheTarget) {
     EXPECT_GT(facingFrames, walkingFrames * 9 / 10) << "turns at its angular speed towards its way";
 }
 
+TEST_F(NavAgentTest, WalksInWorldSpaceUnderAPlacedParent) {
+    struct Case {
+        const char* what;
+        glm::vec3 position, euler, scale;
+    };
+    const Case cases[] = {
+        {"moved", {2, 0, 3}, {0, 0, 0}, {1, 1, 1}},
+        {"moved and turned", {2, 0, 3}, {0, 90, 0}, {1, 1, 1}},
+        {"turned and scaled", {-1, 0, 1}, {0, 135, 0}, {2, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        Node* parent = scene.CreateNode("CustomerParent");
+        parent->GetTransform().SetPosition(c.position);
+        parent->GetTransform().SetLocalEulerAngles(c.euler);
+        parent->GetTransform().SetLocalScale(c.scale);
+        node->SetParent(parent);
+        node->GetTransform().SetPosition({1, 0, 10});
+        agent->angularSpeed = 720;
+        const glm::vec3 target(9, 0, 10);
+        ASSERT_TRUE(agent->SetDestination(target)) << c.what;
+        bool facing = false;
+        float took = Run(
+            10, [&] { return !agent->HasPath() && !agent->PathPending(); },
+            [&] {
+                if (glm::length(agent->Velocity()) > 2)
+                    facing = glm::dot(node->GetTransform().Forward(), glm::vec3(1, 0, 0)) > 0.99f;
+            });
+        ASSERT_GT(took, 0) << c.what;
+        EXPECT_LT(Squared(Position(), target), 1e-6f) << c.what;
+        EXPECT_TRUE(facing) << c.what << ": faced its way in the world";
+        node->SetParent(nullptr);
+        parent->Destroy();
+    }
+}
+
 TEST_F(NavAgentTest, TurnsNoFasterThanItsAngularSpeed) {
     for (float angularSpeed : {90.0f, 360.0f}) {
         node->GetTransform().SetPositionAndRotation({1, 0, 10}, glm::quat(1, 0, 0, 0)); // facing +z
