@@ -42,13 +42,13 @@ struct Routine::promise_type {
 
     detail::NextFrameAwaiter await_transform(WaitNextFrame) noexcept { return {}; }
     detail::RoutineAwaiter await_transform(WaitSeconds w) {
-        return {detail::RoutineAwaiter::Kind::GameSeconds, w.seconds};
+        return {detail::RoutineAwaiter::Kind::GameSeconds, w.seconds, {}, {}};
     }
     detail::RoutineAwaiter await_transform(WaitRealSeconds w) {
-        return {detail::RoutineAwaiter::Kind::RealSeconds, w.seconds};
+        return {detail::RoutineAwaiter::Kind::RealSeconds, w.seconds, {}, {}};
     }
     detail::RoutineAwaiter await_transform(WaitUntil w) {
-        return {detail::RoutineAwaiter::Kind::Condition, 0, std::move(w.condition)};
+        return {detail::RoutineAwaiter::Kind::Condition, 0, std::move(w.condition), {}};
     }
     // Waits until another routine has finished or been stopped.
     detail::RoutineAwaiter await_transform(RoutineHandle other) {
