@@ -131,8 +131,9 @@ TEST_F(DataTest, ErrorsNameFilePathAndExpectation) {
         Write("t/Bad", c.text);
         std::string error = ErrorOf("t/Bad");
         EXPECT_NE(error.find(c.expect), std::string::npos) << c.text << "\n  gave: " << error;
-        if (std::string(c.expect).find("Absent") == std::string::npos)
+        if (std::string(c.expect).find("Absent") == std::string::npos) {
             EXPECT_NE(error.find("Bad.json"), std::string::npos) << error;
+        }
     }
 }
 

@@ -498,6 +498,8 @@ TEST_F(TweenTest, IsTweeningStaysRightWhileManyTargetsComeAndGo) {
             ASSERT_EQ(tweens.IsTweening(&values[i]), step < longest && !killed)
                 << "target " << i << " after step " << step;
         }
-        if (step == 4) EXPECT_EQ(tweens.KillAll(&values[350]), 1);
+        if (step == 4) {
+            EXPECT_EQ(tweens.KillAll(&values[350]), 1);
+        }
     }
 }
