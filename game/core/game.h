@@ -19,7 +19,8 @@ struct GameSave {
 };
 MQ_SAVE_RECORD(GameSave, PlayerSave, AISaves, soundSetting, hapticSetting)
 
-// The root of every level template: the level's reference points and its saved settings.
+// The root of every level template: the level's reference points and its saved settings
+// (sound and haptics live in their managers; the level root saves and restores them).
 // Spawning the player and the workers, the stations' lists and the tutorial gates arrive with
 // the characters, stations and tutorial.
 class Game : public Singleton<Game>, public SavedObject<GameSave> {
@@ -42,14 +43,7 @@ public:
     void LoadFromMemory(const GameSave& save) override;
     GameSave GetSaveFile() override;
 
-    bool SoundOn() const { return m_SoundOn; }
-    bool HapticOn() const { return m_HapticOn; }
-    void SetSoundOn(bool on) { m_SoundOn = on; }
-    void SetHapticOn(bool on) { m_HapticOn = on; }
-
 private:
-    bool m_SoundOn = true;
-    bool m_HapticOn = true;
     std::optional<nlohmann::json> m_PlayerSave;
     std::vector<nlohmann::json> m_AISaves;
 };

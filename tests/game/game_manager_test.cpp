@@ -8,6 +8,8 @@
 #include "game/core/game_manager.h"
 #include "game/core/pool/object_pool.h"
 #include "game/core/save/save_manager.h"
+#include "game/presentation/sound/haptic_manager.h"
+#include "game/presentation/sound/sound_manager.h"
 #include "save_probe.h"
 
 using namespace mq;
@@ -24,6 +26,8 @@ struct Bootstrap {
     Bootstrap() {
         level.AddComponent<Game>();
         Node* managers = main.CreateChild("Managers");
+        managers->CreateChild("Sound")->AddComponent<SoundManager>();
+        managers->CreateChild("Haptics")->AddComponent<HapticManager>();
         ObjectPool* pool = managers->CreateChild("Pool")->AddComponent<ObjectPool>();
         GameManager* gm = managers->CreateChild("Bootstrap")->AddComponent<GameManager>();
         gm->levels.push_back(level.GetComponent<Game>());
@@ -67,10 +71,10 @@ TEST(GameManager, StartUpLoadsTheLevelBeforeAnyFirstFrameStep) {
                       R"(\"hapticSetting\":true}","Probe":"{\"Count\":7}"}})");
     b.level.CreateChild("probe")->AddComponent<test::SaveProbe>();
     b.Start();
-    Game* game = Game::Instance();
-    ASSERT_NE(game, nullptr);
-    EXPECT_FALSE(game->SoundOn());
-    EXPECT_TRUE(game->HapticOn());
+    ASSERT_NE(Game::Instance(), nullptr);
+    EXPECT_FALSE(SoundManager::Instance()->soundIsOn);
+    EXPECT_TRUE(HapticManager::Instance()->hapticIsOn);
+    EXPECT_FALSE(Game::Instance()->GetSaveFile().soundSetting);
     auto* loaded = b.scene->FindObjectOfType<test::SaveProbe>();
     EXPECT_EQ(loaded->state.Count, 7);
     EXPECT_FALSE(loaded->HasStarted());

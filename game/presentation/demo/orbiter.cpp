@@ -1,4 +1,4 @@
-#include "app/demo/orbiter.h"
+#include "game/presentation/demo/orbiter.h"
 
 #include "engine/scene/scene.h"
 

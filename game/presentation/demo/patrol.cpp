@@ -1,4 +1,4 @@
-#include "app/demo/patrol.h"
+#include "game/presentation/demo/patrol.h"
 
 #include "engine/scene/scene.h"
 #include "engine/tween/tween_system.h"
