@@ -22,11 +22,18 @@ ThreadPool::~ThreadPool() {
 }
 
 void ThreadPool::Run(Work work) {
+    RunAll(std::span<Work>(&work, 1));
+}
+
+void ThreadPool::RunAll(std::span<Work> works) {
+    if (works.empty()) return;
     {
         std::lock_guard lock(m_Lock);
-        if (m_Count == m_Waiting.size()) Grow();
-        m_Waiting[(m_Head + m_Count) % m_Waiting.size()] = std::move(work);
-        ++m_Count;
+        for (Work& work : works) {
+            if (m_Count == m_Waiting.size()) Grow();
+            m_Waiting[(m_Head + m_Count) % m_Waiting.size()] = std::move(work);
+            ++m_Count;
+        }
     }
     m_HasWork.notify_one();
 }
@@ -54,7 +61,9 @@ void ThreadPool::WorkerLoop() {
         m_Head = (m_Head + 1) % m_Waiting.size();
         --m_Count;
         ++m_Running;
+        const bool more = m_Count > 0;
         lock.unlock();
+        if (more) m_HasWork.notify_one();
         work();
         work = nullptr; // release what the item holds before it counts as finished
         lock.lock();

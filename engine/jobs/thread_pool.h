@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -27,6 +28,10 @@ public:
     // The waiting line keeps its storage, so a steady stream of small items (a callable that fits
     // the inline storage of std::function, such as a pointer and an int) does not allocate.
     void Run(Work work);
+    // Hands several items over at once (moving them out of `works`). Waking a sleeping worker is
+    // the dear part of a hand-over; the caller wakes one, and each worker that finds more items
+    // waiting wakes the next.
+    void RunAll(std::span<Work> works);
 
     // Blocks until every item handed in so far, and any they handed in, has finished.
     // Must not be called from inside a work item.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "game/characters/rope/rope_solver.h"
@@ -343,19 +344,76 @@ TEST(RopeSolver, ItemsPastTheRopesEndKeepTheirPlacementAndAreReported) {
     EXPECT_FALSE(r.notEnoughLength);
 }
 
-TEST(RopeSolver, ProcessSimulatesLaysOutAndThenCallsBack) {
-    RopeRequest r(StraightRope({0, 0, 0}, {0, 1, 0}, 4, 1));
-    r.data.StartPoint = {5, 0, 0};
-    r.data.FullLength = 3;
-    r.data.ConstApplyCount = 1;
-    r.data.MinY = -10;
-    r.data.Forward = {0, 0, -1};
-    r.offsets.push_back({glm::vec3(99), glm::identity<glm::quat>(), 0.5f});
-    glm::vec3 seenAtCallback(0);
-    r.data.Callback = [&] { seenAtCallback = r.offsets[0].Position; };
-    RopeSolver::Process(r.data, 0.1f);
-    ExpectNear(r.segments[0].PosNow, {5, 0, 0}, 0);
-    ExpectNear(seenAtCallback, {5, 0, 0}, 0);
+// A batch of ropes of several shapes: the same results as one request at a time, and every
+// callback after its own rope's result is written.
+TEST(RopeSolver, ABatchGivesEachRopeTheResultOfStepsOneAtATime) {
+    struct Shape {
+        int points;
+        int passes;
+        bool collapsed = false; // every point in one place
+    };
+    const std::vector<Shape> shapes = {{20, 5}, {20, 5, true}, {20, 5}, {7, 5},  {20, 3}, {1, 5},
+                                       {20, 5}, {2, 1},        {20, 5}, {20, 5}, {20, 5}, {20, 5},
+                                       {20, 5}, {20, 5},       {20, 5}, {20, 0}};
+    std::vector<std::unique_ptr<RopeRequest>> one, batched;
+    for (size_t k = 0; k < shapes.size(); ++k) {
+        for (auto* list : {&one, &batched}) {
+            float lean = 0.1f * static_cast<float>(k);
+            auto r = std::make_unique<RopeRequest>(
+                StraightRope({float(k), 0, 0}, glm::normalize(glm::vec3(lean, 1, 0)), shapes[k].points,
+                             shapes[k].collapsed ? 0 : 0.3f));
+            // A collapsed rope stays on its base, so its pairs start out coinciding.
+            r->data.StartPoint =
+                shapes[k].collapsed ? glm::vec3(float(k), 0, 0) : glm::vec3(float(k) + 0.2f, 0.1f, -0.3f);
+            r->data.Gravity = {0, -1, 0};
+            r->data.Drag = 0.8f;
+            r->curve = [](float t) { return 1 - 0.5f * t; };
+            r->data.FullLength = 0.25f * static_cast<float>(shapes[k].points);
+            r->data.ConstApplyCount = shapes[k].passes;
+            r->data.MinY = 0;
+            r->data.Forward = {0, 0, -1};
+            for (int item = 0; item < 4; ++item)
+                r->offsets.push_back({glm::vec3(0), glm::identity<glm::quat>(), 0.2f});
+            list->push_back(std::move(r));
+        }
+    }
+    // The batched ropes keep a table of drag factors, the others read the curve every step.
+    std::vector<std::vector<float>> dragFactors(shapes.size());
+    for (size_t k = 0; k < shapes.size(); ++k)
+        batched[k]->data.DragFactors = &dragFactors[k];
+    std::vector<PointData> batch;
+    std::vector<size_t> calledBack;
+    std::vector<float> scratch;
+    for (size_t k = 0; k < shapes.size(); ++k) {
+        batch.push_back(batched[k]->data);
+        batch.back().Callback = [&, k] {
+            calledBack.push_back(k);
+            if (batched[k]->segments.size() >= 2) { // laid out before the call
+                EXPECT_EQ(batched[k]->offsets[0].Position, batched[k]->segments[0].PosNow);
+            }
+        };
+    }
+    for (int step = 0; step < 30; ++step) {
+        calledBack.clear();
+        RopeSolver::ProcessBatch(batch, 1.0f / 60, scratch);
+        for (auto& r : one) {
+            RopeSolver::Simulate(r->data, 1.0f / 60);
+            RopeSolver::ComputeOffsetPoints(r->data);
+        }
+    }
+    for (size_t k = 0; k < shapes.size(); ++k) {
+        EXPECT_EQ(calledBack[k], k);
+        for (size_t i = 0; i < one[k]->segments.size(); ++i) {
+            ExpectNear(batched[k]->segments[i].PosNow, one[k]->segments[i].PosNow, 1e-6f);
+            ExpectNear(batched[k]->segments[i].PosOld, one[k]->segments[i].PosOld, 1e-6f);
+        }
+        for (size_t j = 0; j < one[k]->offsets.size(); ++j) {
+            ExpectNear(batched[k]->offsets[j].Position, one[k]->offsets[j].Position, 1e-6f);
+            EXPECT_NEAR(glm::dot(batched[k]->offsets[j].Rotation, one[k]->offsets[j].Rotation), 1, 1e-6f);
+        }
+    }
+    // The one-point rope was left alone.
+    EXPECT_EQ(batched[5]->segments[0].PosNow, glm::vec3(5, 0, 0));
 }
 
 } // namespace

@@ -122,6 +122,7 @@ void RopeBody::SendRequest(glm::vec3 referenceForward) {
     data.ConstApplyCount = m_Config.ConstApplyCount;
     data.Drag = m_Config.Drag;
     data.DragCurve = &m_Config.DragCurve;
+    data.DragFactors = &m_DragFactors;
     data.Callback = [this] { OnFinish(); };
     if (m_PointQueue->QueueUp(data)) m_Requested = true;
 }

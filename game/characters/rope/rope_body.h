@@ -95,6 +95,7 @@ private:
     PointBodyConfig m_Config;
     float m_MinY = 0;
     std::vector<PhysicsSegment> m_Segments;
+    std::vector<float> m_DragFactors; // filled by the worker, handed over like m_Segments
     std::array<ThreadCopiedData, DATA_CASH_SIZE> m_ThreadDatas;
     glm::vec3 m_Pos{0};
     int m_ThreadID = -1;

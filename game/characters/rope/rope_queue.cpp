@@ -10,7 +10,9 @@ namespace mq {
 
 RopeQueue::RopeQueue(ThreadPool& pool, int threadCount)
     : m_Pool(pool), m_Lanes(static_cast<size_t>(std::max(threadCount, 0))),
-      m_ThreadInWork(new bool[m_Lanes.size()]()) {}
+      m_ThreadInWork(new bool[m_Lanes.size()]()) {
+    m_Handover.reserve(m_Lanes.size());
+}
 
 RopeQueue::~RopeQueue() {
     WaitForAllLanes();
@@ -82,14 +84,15 @@ void RopeQueue::DispatchLoop(float deltaTime) {
             std::lock_guard lock(m_ThreadInWorkLock);
             m_ThreadInWork[lane] = true;
         }
-        m_Pool.Run([this, lane] { ProcessData(lane); });
+        m_Handover.emplace_back([this, lane] { ProcessData(lane); });
     }
+    m_Pool.RunAll(m_Handover);
+    m_Handover.clear();
 }
 
 void RopeQueue::ProcessData(int lane) {
-    ThreadData& batch = m_Lanes[lane].batch;
-    for (PointData& request : batch.Data)
-        RopeSolver::Process(request, batch.DeltaTime);
+    Lane& l = m_Lanes[lane];
+    RopeSolver::ProcessBatch(l.batch.Data, l.batch.DeltaTime, l.scratch);
     std::lock_guard lock(m_ThreadInWorkLock);
     m_ThreadInWork[lane] = false;
     // Notified under the lock: a waiter may destroy the queue as soon as it sees the lane idle.

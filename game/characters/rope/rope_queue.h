@@ -54,6 +54,7 @@ private:
         int submissionCount = 0;
         std::vector<PointData> pending; // one per body, in the order the bodies first asked
         ThreadData batch;
+        std::vector<float> scratch; // the worker's, like the batch
     };
 
     bool ValidLane(int lane) const { return lane >= 0 && lane < ThreadCount(); }
@@ -64,6 +65,7 @@ private:
     mutable std::mutex m_ThreadInWorkLock;
     std::condition_variable m_LaneIdle;
     std::unique_ptr<bool[]> m_ThreadInWork;
+    std::vector<ThreadPool::Work> m_Handover; // this frame's batches, handed to the pool together
 };
 
 } // namespace mq

@@ -68,6 +68,10 @@ struct PointData {
     int ConstApplyCount = 0;
     float Drag = 0;
     const RopeCurve* DragCurve = nullptr;
+    // The body's table of the velocity each point keeps, 1 - Drag * DragCurve(i / (n - 1)),
+    // filled on its first step (the drag and its curve do not change for a body). Without a
+    // table the curve is read on every step.
+    std::vector<float>* DragFactors = nullptr;
     std::function<void()> Callback; // runs on the worker once the result is written
 };
 

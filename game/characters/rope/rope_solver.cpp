@@ -1,27 +1,170 @@
 #include "game/characters/rope/rope_solver.h"
 
 #include <algorithm>
+#include <cmath>
 
-#include "engine/scene/transform.h"
+#include "game/characters/rope/four_floats.h"
 
 namespace mq {
 
-void RopeSolver::Simulate(PointData& data, float deltaTime) {
+namespace {
+
+float DragFactor(const PointData& data, size_t i, size_t n) {
+    return 1.0f -
+           data.Drag * EvaluateRopeCurve(data.DragCurve, static_cast<float>(i) / static_cast<float>(n - 1));
+}
+
+// The Verlet step of Simulate, without the constraint passes.
+void Integrate(PointData& data, float deltaTime) {
     std::vector<PhysicsSegment>& segments = *data.PhysicsSegments;
     const size_t n = segments.size();
-    if (n < 2) return;
-    const float fullLength = data.FullLength;
+    std::vector<float>* table = data.DragFactors;
+    if (table && table->size() != n) {
+        table->resize(n);
+        for (size_t i = 0; i < n; ++i)
+            (*table)[i] = DragFactor(data, i, n);
+    }
     const glm::vec3 fall = data.Gravity * deltaTime; // a displacement per second, not an acceleration
-    const float last = static_cast<float>(n - 1);
     for (size_t i = 0; i < n; ++i) {
         PhysicsSegment& s = segments[i];
-        float keep = 1.0f - data.Drag * EvaluateRopeCurve(data.DragCurve, static_cast<float>(i) / last);
+        float keep = table ? (*table)[i] : DragFactor(data, i, n);
         glm::vec3 next = s.PosNow + (s.PosNow - s.PosOld) * keep + fall;
         next.y = std::max(data.MinY, next.y);
         s.PosOld = s.PosNow;
         s.PosNow = next;
     }
-    const float segLength = fullLength / last;
+}
+
+// How far the upper point of a pair moves to bring the pair to segLength, with d = lower - upper.
+// Coinciding points have no direction between them; the upper one is pushed straight up, as in
+// the rope's rest shape.
+inline glm::vec3 Pull(glm::vec3 d, float segLength) {
+    float len2 = glm::dot(d, d);
+    if (!(len2 > 0)) return {0, segLength, 0};
+    float len = std::sqrt(len2);
+    return d * ((len - segLength) / len);
+}
+
+// The pair above the pinned base: the whole correction goes to the upper point.
+inline void PullFromBase(const glm::vec3& base, glm::vec3& upper, float segLength) {
+    upper += Pull(base - upper, segLength);
+}
+
+// Any other pair: both points move half way.
+inline void PullPair(glm::vec3& lower, glm::vec3& upper, float segLength) {
+    glm::vec3 half = Pull(lower - upper, segLength) * 0.5f;
+    lower -= half;
+    upper += half;
+}
+
+inline void Pin(PointData& data) {
+    PhysicsSegment& base = (*data.PhysicsSegments)[0];
+    base.PosNow = base.PosOld = data.StartPoint;
+}
+
+float SegmentLength(const PointData& data) {
+    return data.FullLength / static_cast<float>(data.PhysicsSegments->size() - 1);
+}
+
+bool SameShape(const PointData& a, const PointData& b) {
+    return a.PhysicsSegments->size() == b.PhysicsSegments->size() && a.ConstApplyCount == b.ConstApplyCount;
+}
+
+// PullFromBase and PullPair on four ropes at once. x, y and z hold each point's coordinate in
+// the four ropes: point i, rope r at [4 * i + r].
+// `share` is the part of the correction the upper point takes: all of it above the pinned base,
+// half elsewhere. (Halving is exact, so halving the scale equals halving the move.)
+inline void LaneMove(FourFloats dx, FourFloats dy, FourFloats dz, FourFloats seg, FourFloats share,
+                     FourFloats& mx, FourFloats& my, FourFloats& mz) {
+    FourFloats len2 = dx * dx + dy * dy + dz * dz;
+    FourFloats len = Sqrt(len2);
+    FourFloats scale = (len - seg) / len * share;
+    mx = dx * scale;
+    my = dy * scale;
+    mz = dz * scale;
+    FourFloats apart = IsPositive(len2);
+    if (AllSet(apart)) return;
+    const FourFloats zero = FourFloats::All(0); // coinciding points, as in Pull
+    mx = Select(apart, mx, zero);
+    my = Select(apart, my, seg * share);
+    mz = Select(apart, mz, zero);
+}
+
+inline void PullFour(float* x, float* y, float* z, size_t i, FourFloats seg) {
+    float *lx = x + 4 * (i - 1), *ly = y + 4 * (i - 1), *lz = z + 4 * (i - 1);
+    float *ux = x + 4 * i, *uy = y + 4 * i, *uz = z + 4 * i;
+    FourFloats ax = FourFloats::Load(lx), ay = FourFloats::Load(ly), az = FourFloats::Load(lz);
+    FourFloats bx = FourFloats::Load(ux), by = FourFloats::Load(uy), bz = FourFloats::Load(uz);
+    const bool fromBase = i == 1;
+    FourFloats mx, my, mz;
+    LaneMove(ax - bx, ay - by, az - bz, seg, FourFloats::All(fromBase ? 1.0f : 0.5f), mx, my, mz);
+    if (!fromBase) {
+        (ax - mx).Store(lx);
+        (ay - my).Store(ly);
+        (az - mz).Store(lz);
+    }
+    (bx + mx).Store(ux);
+    (by + my).Store(uy);
+    (bz + mz).Store(uz);
+}
+
+// The constraint passes of up to four ropes of the same shape (n >= 2 points, passes >= 1).
+// Pass k may work on pair i as soon as pass k - 1 is done with pair i + 1, so all passes run
+// together, each two pairs behind the one before; every pair still sees exactly the values it
+// would see with one pass after the other, while the passes' chains of square roots and
+// divisions overlap.
+void ConstrainFour(std::span<PointData> ropes, std::vector<float>& scratch) {
+    const size_t n = ropes[0].PhysicsSegments->size();
+    const int passes = ropes[0].ConstApplyCount;
+    scratch.resize(12 * n);
+    float* x = scratch.data();
+    float* y = x + 4 * n;
+    float* z = y + 4 * n;
+    float seg[4];
+    for (size_t lane = 0; lane < 4; ++lane) {
+        // Unused lanes repeat the last rope; their results are dropped.
+        const PointData& rope = ropes[std::min(lane, ropes.size() - 1)];
+        const PhysicsSegment* s = rope.PhysicsSegments->data();
+        seg[lane] = SegmentLength(rope);
+        for (size_t i = 0; i < n; ++i) {
+            glm::vec3 p = i == 0 ? rope.StartPoint : s[i].PosNow; // the pinned base
+            x[4 * i + lane] = p.x;
+            y[4 * i + lane] = p.y;
+            z[4 * i + lane] = p.z;
+        }
+    }
+    const FourFloats segLength = FourFloats::Load(seg);
+    const size_t steps = (n - 1) + 2 * static_cast<size_t>(passes - 1);
+    for (size_t t = 1; t <= steps; ++t) {
+        for (size_t k = 0; k < static_cast<size_t>(passes) && 2 * k < t; ++k) {
+            const size_t i = t - 2 * k;
+            if (i < n) PullFour(x, y, z, i, segLength);
+        }
+    }
+    for (size_t lane = 0; lane < ropes.size(); ++lane) {
+        Pin(ropes[lane]);
+        PhysicsSegment* s = ropes[lane].PhysicsSegments->data();
+        for (size_t i = 1; i < n; ++i)
+            s[i].PosNow = {x[4 * i + lane], y[4 * i + lane], z[4 * i + lane]};
+    }
+}
+
+// The item's rotation on the rope: up along the rope, forward along `side`, which is at right
+// angles to it. The same as the look rotation with that forward and up axis, built directly.
+glm::quat ItemRotation(glm::vec3 side, glm::vec3 up) {
+    float len2 = glm::dot(side, side);
+    if (!(len2 >= 1e-12f)) return glm::identity<glm::quat>();
+    glm::vec3 forward = side * (1.0f / std::sqrt(len2));
+    glm::vec3 right = glm::cross(up, forward);
+    return glm::quat_cast(glm::mat3(right, up, forward));
+}
+
+} // namespace
+
+void RopeSolver::Simulate(PointData& data, float deltaTime) {
+    if (data.PhysicsSegments->size() < 2) return;
+    Integrate(data, deltaTime);
+    const float segLength = SegmentLength(data); // the length asked for when the step began
     for (int pass = 0; pass < data.ConstApplyCount; ++pass)
         Constraints(data, segLength);
 }
@@ -30,26 +173,12 @@ void RopeSolver::Constraints(PointData& data, float segLength) {
     std::vector<PhysicsSegment>& segments = *data.PhysicsSegments;
     const size_t n = segments.size();
     if (n == 0) return;
+    Pin(data);
+    if (n < 2) return;
     PhysicsSegment* s = segments.data();
-    s[0].PosNow = s[0].PosOld = data.StartPoint;
-    // Coinciding neighbours have no direction between them; the upper one is pushed straight up,
-    // as in the rope's rest shape.
-    const glm::vec3 apart(0, -1, 0);
-    for (size_t i = 1; i < n; ++i) {
-        glm::vec3& a = s[i - 1].PosNow;
-        glm::vec3& b = s[i].PosNow;
-        glm::vec3 d = a - b;
-        float len = glm::length(d);
-        float stretch = len - segLength;
-        glm::vec3 move = len > 0 ? d * (stretch / len) : apart * stretch;
-        if (i == 1) {
-            b += move; // the base is pinned, so the whole correction goes to the upper point
-        } else {
-            move *= 0.5f;
-            a -= move;
-            b += move;
-        }
-    }
+    PullFromBase(s[0].PosNow, s[1].PosNow, segLength);
+    for (size_t i = 2; i < n; ++i)
+        PullPair(s[i - 1].PosNow, s[i].PosNow, segLength);
 }
 
 bool RopeSolver::ComputeOffsetPoints(PointData& data) {
@@ -60,13 +189,15 @@ bool RopeSolver::ComputeOffsetPoints(PointData& data) {
     for (size_t i = 0; i < pairs; ++i) {
         glm::vec3 d = segments[i + 1].PosNow - segments[i].PosNow;
         float len = glm::length(d);
-        twins[i].Direction = len > 0 ? d / len : glm::vec3(0, 1, 0);
+        twins[i].Direction = len > 0 ? d * (1.0f / len) : glm::vec3(0, 1, 0);
         twins[i].Length = len;
     }
 
     float height = 0; // of the current item along the rope
     float below = 0;  // rope length below pair `pair`
     size_t pair = 0;
+    size_t turnedPair = pairs; // items on one pair share its rotation
+    glm::quat turn = glm::identity<glm::quat>();
     bool placedAll = true;
     for (OffsetPoint& point : offsets) {
         bool placed = false;
@@ -75,7 +206,11 @@ bool RopeSolver::ComputeOffsetPoints(PointData& data) {
             if (height <= end) {
                 glm::vec3 dir = twins[i].Direction;
                 point.Position = segments[i].PosNow + dir * (height - below);
-                point.Rotation = LookRotation(glm::cross(data.Forward, dir), dir);
+                if (i != turnedPair) {
+                    turn = ItemRotation(glm::cross(data.Forward, dir), dir);
+                    turnedPair = i;
+                }
+                point.Rotation = turn;
                 pair = i;
                 height += point.VerticalSize;
                 placed = true;
@@ -93,10 +228,28 @@ bool RopeSolver::ComputeOffsetPoints(PointData& data) {
     return placedAll;
 }
 
-void RopeSolver::Process(PointData& data, float deltaTime) {
-    Simulate(data, deltaTime);
-    ComputeOffsetPoints(data);
-    if (data.Callback) data.Callback();
+void RopeSolver::SimulateBatch(std::span<PointData> batch, float deltaTime, std::vector<float>& scratch) {
+    for (PointData& data : batch)
+        if (data.PhysicsSegments->size() >= 2) Integrate(data, deltaTime);
+    for (size_t first = 0; first < batch.size();) {
+        if (batch[first].PhysicsSegments->size() < 2 || batch[first].ConstApplyCount <= 0) {
+            ++first;
+            continue;
+        }
+        size_t end = first + 1;
+        while (end < batch.size() && end - first < 4 && SameShape(batch[first], batch[end]))
+            ++end;
+        ConstrainFour(batch.subspan(first, end - first), scratch);
+        first = end;
+    }
+}
+
+void RopeSolver::ProcessBatch(std::span<PointData> batch, float deltaTime, std::vector<float>& scratch) {
+    SimulateBatch(batch, deltaTime, scratch);
+    for (PointData& data : batch) {
+        ComputeOffsetPoints(data);
+        if (data.Callback) data.Callback();
+    }
 }
 
 } // namespace mq

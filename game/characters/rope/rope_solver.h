@@ -1,10 +1,12 @@
 #pragma once
+#include <span>
+
 #include "game/characters/rope/rope_records.h"
 
 namespace mq {
 
-// The rope simulation of one request. Runs on a worker thread: it touches only the request's
-// arrays and reads its curve.
+// The rope simulation of requests. Runs on a worker thread: it touches only the requests' arrays
+// and reads their curves.
 struct RopeSolver {
     // Verlet step with drag, gravity and the floor, then the constraint passes.
     static void Simulate(PointData& data, float deltaTime);
@@ -17,8 +19,13 @@ struct RopeSolver {
     // placed; the items it could not reach keep their previous values.
     static bool ComputeOffsetPoints(PointData& data);
 
-    // Simulate, ComputeOffsetPoints, then the request's callback.
-    static void Process(PointData& data, float deltaTime);
+    // Simulate for every request of a batch. Ropes of the same shape take their constraint passes
+    // four at a time, side by side; each rope's own arithmetic is unchanged. `scratch` is working
+    // memory the caller keeps between batches, so that a steady run does not allocate.
+    static void SimulateBatch(std::span<PointData> batch, float deltaTime, std::vector<float>& scratch);
+
+    // A lane's batch: SimulateBatch, then each request laid out and called back, in order.
+    static void ProcessBatch(std::span<PointData> batch, float deltaTime, std::vector<float>& scratch);
 };
 
 } // namespace mq
