@@ -15,17 +15,34 @@ constexpr const char* LIT_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec3 iNormal0;
+layout(location = 8) in vec3 iNormal1;
+layout(location = 9) in vec3 iNormal2;
+layout(location = 10) in vec4 iColour;
+layout(location = 11) in vec4 iEmission;
+layout(location = 12) in vec4 iRim;
+layout(location = 13) in vec4 iFlags;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMatrix;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+flat out vec4 vColour;
+flat out vec4 vEmission;
+flat out vec4 vRim;
+flat out float vUnlit;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
     vUv = aUv;
+    vColour = iColour;
+    vEmission = iEmission;
+    vRim = iRim;
+    vUnlit = iFlags.x;
     gl_Position = uViewProj * world;
 }
 )";
@@ -34,11 +51,10 @@ constexpr const char* LIT_FRAGMENT = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-uniform vec4 uColour;
-uniform vec3 uEmission;
-uniform vec4 uRim;
-uniform float uRimStrength;
-uniform float uUnlit;
+flat in vec4 vColour;
+flat in vec4 vEmission;
+flat in vec4 vRim;
+flat in float vUnlit;
 uniform sampler2D uTexture;
 uniform vec3 uToLight;
 uniform vec3 uLightColour;
@@ -48,10 +64,10 @@ uniform vec3 uCameraForward;
 uniform float uOrthographic;
 out vec4 outColour;
 void main() {
-    vec4 albedo = uColour * texture(uTexture, vUv);
+    vec4 albedo = vColour * texture(uTexture, vUv);
     vec3 n = normalize(vNormal);
     vec3 colour = albedo.rgb;
-    if (uUnlit < 0.5) {
+    if (vUnlit < 0.5) {
         float direct = max(dot(n, uToLight), 0.0);
         // Soft fill: a little more from the sky than from the ground.
         vec3 ambient = uAmbient * mix(0.8, 1.1, 0.5 + 0.5 * n.y);
@@ -59,7 +75,7 @@ void main() {
     }
     vec3 toEye = uOrthographic > 0.5 ? -uCameraForward : normalize(uCameraPosition - vWorld);
     float edge = 1.0 - max(dot(n, toEye), 0.0);
-    colour += uRim.rgb * (uRim.a * uRimStrength * edge * edge * edge) + uEmission;
+    colour += vRim.rgb * (vRim.a * vEmission.w * edge * edge * edge) + vEmission.rgb;
     outColour = vec4(colour, albedo.a);
 }
 )";
@@ -67,27 +83,80 @@ void main() {
 constexpr const char* SHADOW_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 10) in vec4 iStrength;
 uniform mat4 uViewProj;
 out vec2 vUv;
+flat out float vStrength;
 void main() {
     vUv = aUv * 2.0 - 1.0;
-    gl_Position = uViewProj * uModel * vec4(aPosition, 1.0);
+    vStrength = iStrength.x;
+    gl_Position = uViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
 }
 )";
 
 constexpr const char* SHADOW_FRAGMENT = R"(
 in vec2 vUv;
-uniform float uStrength;
+flat in float vStrength;
 out vec4 outColour;
 void main() {
     float r = length(vUv);
-    float a = uStrength * (1.0 - smoothstep(0.3, 1.0, r));
-    outColour = vec4(0.0, 0.0, 0.0, a);
+    outColour = vec4(0.0, 0.0, 0.0, vStrength * (1.0 - smoothstep(0.3, 1.0, r)));
 }
 )";
 
 constexpr float SHADOW_LIFT = 0.01f; // above the ground, so the ground never hides it
+
+// Per-instance attributes: location, number of floats, offset in the instance record.
+struct InstanceAttribute {
+    GLuint location;
+    GLint size;
+    size_t offset;
+};
+using I = SceneRenderer::Instance;
+constexpr InstanceAttribute LIT_ATTRIBUTES[] = {
+    {3, 4, offsetof(I, model) + 0 * sizeof(glm::vec4)},
+    {4, 4, offsetof(I, model) + 1 * sizeof(glm::vec4)},
+    {5, 4, offsetof(I, model) + 2 * sizeof(glm::vec4)},
+    {6, 4, offsetof(I, model) + 3 * sizeof(glm::vec4)},
+    {7, 3, offsetof(I, normal0)},
+    {8, 3, offsetof(I, normal1)},
+    {9, 3, offsetof(I, normal2)},
+    {10, 4, offsetof(I, colour)},
+    {11, 4, offsetof(I, emission)},
+    {12, 4, offsetof(I, rim)},
+    {13, 4, offsetof(I, flags)},
+};
+using S = SceneRenderer::ShadowInstance;
+constexpr InstanceAttribute SHADOW_ATTRIBUTES[] = {
+    {3, 4, offsetof(S, model) + 0 * sizeof(glm::vec4)},
+    {4, 4, offsetof(S, model) + 1 * sizeof(glm::vec4)},
+    {5, 4, offsetof(S, model) + 2 * sizeof(glm::vec4)},
+    {6, 4, offsetof(S, model) + 3 * sizeof(glm::vec4)},
+    {10, 4, offsetof(S, strength)},
+};
+
+template <size_t N>
+void PointInstances(const InstanceAttribute (&attributes)[N], GLuint buffer, size_t stride, size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    for (const InstanceAttribute& a : attributes) {
+        glEnableVertexAttribArray(a.location);
+        glVertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                              reinterpret_cast<void*>(first * stride + a.offset));
+        glVertexAttribDivisor(a.location, 1);
+    }
+}
+
+template <class T>
+void Upload(GLuint buffer, const std::vector<T>& data) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    // Fresh storage every time, so the driver never waits for the previous draw to finish.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(T)), data.data(),
+                 GL_STREAM_DRAW);
+}
 
 } // namespace
 
@@ -102,20 +171,37 @@ SceneRenderer::~SceneRenderer() {
         glDeleteTextures(1, &t.colour);
         glDeleteRenderbuffers(1, &t.depth);
     }
+    glDeleteVertexArrays(1, &m_ShadowVao);
+    const GLuint buffers[] = {m_OpaqueBuffer, m_TransparentBuffer, m_ShadowBuffer};
+    glDeleteBuffers(3, buffers);
     glDeleteTextures(1, &m_White);
 }
 
 bool SceneRenderer::Init(std::string& error) {
     if (!m_Lit.Build("lit", LIT_VERTEX, LIT_FRAGMENT, error)) return false;
     if (!m_Shadow.Build("shadow", SHADOW_VERTEX, SHADOW_FRAGMENT, error)) return false;
-    auto u = [](const GlProgram& p, const char* name) { return p.Uniform(name); };
-    m_LitU = {u(m_Lit, "uModel"),          u(m_Lit, "uViewProj"),      u(m_Lit, "uNormalMatrix"),
-              u(m_Lit, "uColour"),         u(m_Lit, "uEmission"),      u(m_Lit, "uRim"),
-              u(m_Lit, "uRimStrength"),    u(m_Lit, "uUnlit"),         u(m_Lit, "uTexture"),
-              u(m_Lit, "uToLight"),        u(m_Lit, "uLightColour"),   u(m_Lit, "uAmbient"),
-              u(m_Lit, "uCameraPosition"), u(m_Lit, "uCameraForward"), u(m_Lit, "uOrthographic")};
-    m_ShadowU = {u(m_Shadow, "uModel"), u(m_Shadow, "uViewProj"), u(m_Shadow, "uStrength")};
+    auto u = [this](const char* name) { return m_Lit.Uniform(name); };
+    m_LitU = {u("uViewProj"), u("uTexture"),        u("uToLight"),       u("uLightColour"),
+              u("uAmbient"),  u("uCameraPosition"), u("uCameraForward"), u("uOrthographic")};
+    m_ShadowViewProj = m_Shadow.Uniform("uViewProj");
+    glGenBuffers(1, &m_OpaqueBuffer);
+    glGenBuffers(1, &m_TransparentBuffer);
+    glGenBuffers(1, &m_ShadowBuffer);
 
+    auto meshAttributes = [](const Mesh& m) {
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        const GLsizei stride = sizeof(MeshVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    };
     for (size_t s = 0; s < m_Meshes.size(); ++s) {
         MeshData data = BuildPrimitive(static_cast<PrimitiveShape>(s));
         Mesh& m = m_Meshes[s];
@@ -129,18 +215,13 @@ bool SceneRenderer::Init(std::string& error) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
                      data.indices.data(), GL_STATIC_DRAW);
-        const GLsizei stride = sizeof(MeshVertex);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        meshAttributes(m);
         m.count = static_cast<GLsizei>(data.indices.size());
     }
+    // Shadows are planes with their own per-instance layout.
+    glGenVertexArrays(1, &m_ShadowVao);
+    glBindVertexArray(m_ShadowVao);
+    meshAttributes(m_Meshes[static_cast<size_t>(PrimitiveShape::Plane)]);
     glBindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -195,14 +276,70 @@ void SceneRenderer::DropUnusedTargets() {
     }
 }
 
+void SceneRenderer::Pack(const std::vector<const DrawItem*>& items, Packed& out) {
+    out.instances.clear();
+    out.spheres.clear();
+    out.keys.clear();
+    for (const DrawItem* item : items) {
+        glm::mat3 linear(item->meshToWorld);
+        float det = glm::determinant(linear);
+        if (!(std::abs(det) > 1e-12f) || item->shape >= PrimitiveShape::COUNT) continue; // flat to nothing
+        const Material& m = *item->material;
+        glm::mat3 normal = glm::transpose(glm::inverse(linear));
+        out.instances.push_back({item->meshToWorld, glm::vec4(normal[0], 0), glm::vec4(normal[1], 0),
+                                 glm::vec4(normal[2], 0), m.colour, glm::vec4(m.emission, m.rimStrength),
+                                 m.rimColour, glm::vec4(m.unlit ? 1.0f : 0.0f, 0, 0, 0)});
+        out.spheres.push_back(BoundingSphere(item->shape, item->meshToWorld));
+        // A mirrored node turns its triangles inside out, so it needs the other winding.
+        out.keys.push_back({item->shape, det < 0, m.texture.get()});
+    }
+}
+
+void SceneRenderer::Select(const Packed& all, const Frustum& view, std::vector<Instance>& out,
+                           std::vector<Run>& runs) {
+    out.clear();
+    runs.clear();
+    for (size_t i = 0; i < all.instances.size(); ++i) {
+        if (!view.Sees(all.spheres[i])) continue;
+        out.push_back(all.instances[i]);
+        if (!runs.empty() && runs.back().key == all.keys[i])
+            ++runs.back().count;
+        else
+            runs.push_back({all.keys[i], static_cast<uint32_t>(out.size() - 1), 1});
+    }
+}
+
 void SceneRenderer::Draw(const DrawList& list, glm::ivec2 screen, glm::vec4 background) {
+    m_DrawCalls = 0;
     DropUnusedTargets();
     // Every texture drawn into or shown this frame gets its GPU copy before drawing starts.
     for (const CameraItem& camera : list.cameras)
         if (camera.target) TargetFor(camera.target);
     for (const auto* items : {&list.opaque, &list.transparent})
-        for (const mq::DrawItem& item : *items)
+        for (const DrawItem& item : *items)
             if (item.material->texture) TargetFor(item.material->texture);
+
+    // Opaque shapes and shadows look the same from every camera: packed once per frame.
+    m_Order.clear();
+    for (const DrawItem& item : list.opaque)
+        m_Order.push_back(&item);
+    std::sort(m_Order.begin(), m_Order.end(), [](const DrawItem* a, const DrawItem* b) {
+        if (a->shape != b->shape) return a->shape < b->shape;
+        const RenderTexture *ta = a->material->texture.get(), *tb = b->material->texture.get();
+        if (ta != tb) return ta < tb;
+        return a < b;
+    });
+    Pack(m_Order, m_Opaque);
+    m_Shadows.clear();
+    m_ShadowSpheres.clear();
+    for (const ShadowBlob& b : list.shadows) {
+        glm::vec3 centre = b.centre + glm::vec3(0, SHADOW_LIFT, 0);
+        glm::mat4 model = glm::translate(glm::mat4(1), centre) *
+                          glm::scale(glm::mat4(1), glm::vec3(2 * b.radius, 1, 2 * b.radius));
+        m_Shadows.push_back({model, glm::vec4(b.strength, 0, 0, 0)});
+        m_ShadowSpheres.push_back({centre, b.radius});
+    }
+
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -210,8 +347,7 @@ void SceneRenderer::Draw(const DrawList& list, glm::ivec2 screen, glm::vec4 back
     bool screenCleared = false;
     for (const CameraItem& camera : list.cameras) {
         if (camera.target) {
-            Target& t = TargetFor(camera.target);
-            glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, m_Targets.at(camera.target->Serial()).fbo);
             glViewport(0, 0, camera.target->Width(), camera.target->Height());
             DrawCamera(list, camera, camera.target.get());
         } else {
@@ -232,6 +368,24 @@ void SceneRenderer::Draw(const DrawList& list, glm::ivec2 screen, glm::vec4 back
     glBindVertexArray(0);
 }
 
+void SceneRenderer::DrawRuns(const std::vector<Run>& runs, GLuint buffer, const RenderTexture* into) {
+    for (const Run& run : runs) {
+        const Mesh& mesh = m_Meshes[static_cast<size_t>(run.key.shape)];
+        glBindVertexArray(mesh.vao);
+        PointInstances(LIT_ATTRIBUTES, buffer, sizeof(Instance), run.first);
+        glFrontFace(run.key.mirrored ? GL_CCW : GL_CW);
+        // A texture cannot show itself while it is being drawn into.
+        GLuint texture = m_White;
+        if (run.key.texture && run.key.texture != into)
+            if (auto it = m_Targets.find(run.key.texture->Serial()); it != m_Targets.end())
+                texture = it->second.colour;
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(run.count));
+        ++m_DrawCalls;
+    }
+}
+
 void SceneRenderer::DrawCamera(const DrawList& list, const CameraItem& camera, const RenderTexture* into) {
     glClearColor(camera.clearColour.x, camera.clearColour.y, camera.clearColour.z, camera.clearColour.w);
     glDepthMask(GL_TRUE);
@@ -249,74 +403,57 @@ void SceneRenderer::DrawCamera(const DrawList& list, const CameraItem& camera, c
     glUniform1f(m_LitU.orthographic, camera.view.lens.orthographic ? 1.0f : 0.0f);
     glUniform1i(m_LitU.texture, 0);
     glActiveTexture(GL_TEXTURE0);
-
     glDisable(GL_BLEND);
-    for (const mq::DrawItem& item : list.opaque)
-        DrawItem(item, into);
+    const Frustum view(viewProj);
+    Select(m_Opaque, view, m_Visible, m_Runs);
+    Upload(m_OpaqueBuffer, m_Visible);
+    DrawRuns(m_Runs, m_OpaqueBuffer, into);
 
-    if (!list.shadows.empty()) {
+    m_VisibleShadows.clear();
+    for (size_t i = 0; i < m_Shadows.size(); ++i)
+        if (view.Sees(m_ShadowSpheres[i])) m_VisibleShadows.push_back(m_Shadows[i]);
+    if (!m_VisibleShadows.empty()) {
+        Upload(m_ShadowBuffer, m_VisibleShadows);
         glUseProgram(m_Shadow.Id());
-        glUniformMatrix4fv(m_ShadowU.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(m_ShadowViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1, -1);
         glFrontFace(GL_CW);
+        glBindVertexArray(m_ShadowVao);
+        PointInstances(SHADOW_ATTRIBUTES, m_ShadowBuffer, sizeof(ShadowInstance), 0);
         const Mesh& plane = m_Meshes[static_cast<size_t>(PrimitiveShape::Plane)];
-        glBindVertexArray(plane.vao);
-        for (const ShadowBlob& b : list.shadows) {
-            glm::mat4 model = glm::translate(glm::mat4(1), b.centre + glm::vec3(0, SHADOW_LIFT, 0)) *
-                              glm::scale(glm::mat4(1), glm::vec3(2 * b.radius, 1, 2 * b.radius));
-            glUniformMatrix4fv(m_ShadowU.model, 1, GL_FALSE, glm::value_ptr(model));
-            glUniform1f(m_ShadowU.strength, b.strength);
-            glDrawElements(GL_TRIANGLES, plane.count, GL_UNSIGNED_INT, nullptr);
-        }
+        glDrawElementsInstanced(GL_TRIANGLES, plane.count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(m_VisibleShadows.size()));
+        ++m_DrawCalls;
         glDisable(GL_POLYGON_OFFSET_FILL);
         glUseProgram(m_Lit.Id());
     }
 
     if (!list.transparent.empty()) {
-        m_Sorted.clear();
-        for (const mq::DrawItem& item : list.transparent) {
-            glm::vec3 centre(item.meshToWorld[3]);
-            m_Sorted.emplace_back(glm::dot(centre - camera.view.position, forward), &item);
-        }
-        std::stable_sort(m_Sorted.begin(), m_Sorted.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        // Far to near for this camera; equals keep their order in the list.
+        m_ByDistance.clear();
+        for (const DrawItem& item : list.transparent)
+            m_ByDistance.emplace_back(
+                glm::dot(glm::vec3(item.meshToWorld[3]) - camera.view.position, forward), &item);
+        std::sort(m_ByDistance.begin(), m_ByDistance.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first > b.first : a.second < b.second;
+        });
+        m_Order.clear();
+        for (const auto& [distance, item] : m_ByDistance)
+            m_Order.push_back(item);
+        Pack(m_Order, m_Transparent);
+        Select(m_Transparent, view, m_Visible, m_Runs);
+        Upload(m_TransparentBuffer, m_Visible);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const auto& [distance, item] : m_Sorted)
-            DrawItem(*item, into);
+        DrawRuns(m_Runs, m_TransparentBuffer, into);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-}
-
-void SceneRenderer::DrawItem(const mq::DrawItem& item, const RenderTexture* into) {
-    glm::mat3 linear(item.meshToWorld);
-    float det = glm::determinant(linear);
-    if (!(std::abs(det) > 1e-12f) || item.shape >= PrimitiveShape::COUNT) return; // scaled flat to nothing
-    const Material& m = *item.material;
-    glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
-    // A mirrored node turns its triangles inside out.
-    glFrontFace(det < 0 ? GL_CCW : GL_CW);
-    glUniformMatrix4fv(m_LitU.model, 1, GL_FALSE, glm::value_ptr(item.meshToWorld));
-    glUniformMatrix3fv(m_LitU.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform4fv(m_LitU.colour, 1, glm::value_ptr(m.colour));
-    glUniform3fv(m_LitU.emission, 1, glm::value_ptr(m.emission));
-    glUniform4fv(m_LitU.rim, 1, glm::value_ptr(m.rimColour));
-    glUniform1f(m_LitU.rimStrength, m.rimStrength);
-    glUniform1f(m_LitU.unlit, m.unlit ? 1.0f : 0.0f);
-    // A texture cannot show itself while it is being drawn into.
-    GLuint texture = m_White;
-    if (m.texture && m.texture.get() != into)
-        if (auto it = m_Targets.find(m.texture->Serial()); it != m_Targets.end()) texture = it->second.colour;
-    glBindTexture(GL_TEXTURE_2D, texture);
-    const Mesh& mesh = m_Meshes[static_cast<size_t>(item.shape)];
-    glBindVertexArray(mesh.vao);
-    glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
 }
 
 } // namespace mq

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -41,6 +42,13 @@ SDL_Window* CreateGlWindow(const WindowOptions& o, bool multisample) {
                             std::max(1, o.width), std::max(1, o.height), flags);
 }
 
+bool IsSoftwareRasteriser() {
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!renderer) return false;
+    std::string_view r(renderer);
+    return r.find("llvmpipe") != r.npos || r.find("softpipe") != r.npos || r.find("Software") != r.npos;
+}
+
 } // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, WindowFailure& failure,
@@ -57,18 +65,31 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, WindowFailure
         return nullptr;
     }
     std::unique_ptr<Window> w(new Window());
-    w->m_Window = CreateGlWindow(options, true);
-    if (w->m_Window) w->m_Context = SDL_GL_CreateContext(w->m_Window);
-    if (!w->m_Context) { // some drivers offer no multisampled picture
+    auto create = [&](bool multisample) {
+        if (w->m_Context) SDL_GL_DeleteContext(w->m_Context);
         if (w->m_Window) SDL_DestroyWindow(w->m_Window);
-        w->m_Window = CreateGlWindow(options, false);
+        w->m_Context = nullptr;
+        w->m_Window = CreateGlWindow(options, multisample);
         if (w->m_Window) w->m_Context = SDL_GL_CreateContext(w->m_Window);
-    }
+    };
+    create(options.multisample);
+    if (!w->m_Context && options.multisample) create(false); // some drivers offer no multisampled picture
     if (!w->m_Window || !w->m_Context) {
         failure = w->m_Window ? WindowFailure::NoGraphics : WindowFailure::NoDisplay;
         message = std::string(w->m_Window ? "no OpenGL 3.3 core context (" : "cannot open a window (") +
                   SDL_GetError() + ")";
         return nullptr; // the destructor releases what was made
+    }
+    if (w->m_Context && options.multisample && IsSoftwareRasteriser()) {
+        // Drawn on the CPU, four samples a pixel cost three quarters of the frame rate.
+        Log::Info("software OpenGL ({}): drawing without multisampling",
+                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        create(false);
+        if (!w->m_Context) {
+            failure = WindowFailure::NoGraphics;
+            message = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
+            return nullptr;
+        }
     }
     if (epoxy_gl_version() < 33) {
         failure = WindowFailure::NoGraphics;

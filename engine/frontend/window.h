@@ -23,6 +23,7 @@ struct WindowOptions {
     bool fullscreen = false;
     bool vsync = true;
     int targetFrameRate = 120; // Present waits so frames are no shorter; 0 does not wait
+    bool multisample = true;   // smooth edges (4 samples); never with a software rasteriser
 };
 
 // Why a window could not be had. Either way the game can still run headless.

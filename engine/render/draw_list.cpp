@@ -81,11 +81,16 @@ void CollectDrawList(const Scene& scene, DrawList& out) {
         if (blob.strength > 0 && blob.radius > 0) out.shadows.push_back(blob);
     }
 
-    std::stable_sort(out.cameras.begin(), out.cameras.end(), [](const CameraItem& a, const CameraItem& b) {
+    // Texture cameras first, then by depth, keeping hierarchy order among equals. There are only
+    // ever a few cameras, and an insertion sort needs no scratch memory.
+    auto before = [](const CameraItem& a, const CameraItem& b) {
         bool at = a.target != nullptr, bt = b.target != nullptr;
         if (at != bt) return at;
         return a.depth < b.depth;
-    });
+    };
+    for (size_t i = 1; i < out.cameras.size(); ++i)
+        for (size_t j = i; j > 0 && before(out.cameras[j], out.cameras[j - 1]); --j)
+            std::swap(out.cameras[j], out.cameras[j - 1]);
 }
 
 } // namespace mq

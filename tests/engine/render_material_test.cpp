@@ -15,7 +15,7 @@ public:
     [[noreturn]] void Fail(std::string_view expected) override {
         throw LoadError(path + ": expected " + std::string(expected));
     }
-    void PushPath(std::string_view part) override { path += "/" + std::string(part); }
+    void PushPath(std::string_view part) override { path.append("/").append(part); }
     void PopPath() override { path.erase(path.rfind('/')); }
     Node* ResolveNode(std::string_view) override { return nullptr; }
     Node* ResolveTemplate(std::string_view) override { return nullptr; }
