@@ -6,8 +6,10 @@
 
 #include "app/options.h"
 #include "app/run_loop.h"
+#include "app/window_run.h"
 #include "engine/core/log.h"
 #include "engine/data/library.h"
+#include "engine/frontend/frontend.h"
 #include "engine/platform/platform.h"
 #include "engine/store/pref_store.h"
 
@@ -57,8 +59,13 @@ int main(int argc, char** argv) {
         std::printf("No display found: running headless.\n");
         o.headless = true;
     }
+    std::unique_ptr<Frontend> frontend;
     if (!o.headless) {
-        std::fprintf(stderr, "marquee: the window is not built yet; use --headless\n");
+        frontend = OpenWindow(o);
+        if (!frontend) o.headless = true;
+    }
+    if (o.headless && !o.screenshot.empty()) {
+        std::fprintf(stderr, "marquee: --screenshot needs a window, and there is none\n");
         return 2;
     }
     if (o.autoplay) std::printf("--autoplay: the bot comes with the playable level; running without it.\n");
@@ -88,5 +95,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "marquee: cannot load the game data: %s\n", e.what());
         return 2;
     }
+    if (frontend) return RunWindow(scene, o, *frontend);
     return RunHeadless(scene, o);
 }

@@ -1,0 +1,89 @@
+#include "app/window_run.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/run_loop.h"
+#include "engine/audio/audio_service.h"
+#include "engine/audio/haptics.h"
+#include "engine/frontend/audio_openal.h"
+#include "engine/frontend/frontend.h"
+#include "engine/frontend/haptics_sdl.h"
+#include "engine/input/input_state.h"
+
+namespace mq {
+namespace {
+// Longest frame the game is stepped by: after a stall the game slows rather than jumps.
+constexpr float MAX_FRAME = 0.1f;
+
+void DrawFrameTime(Draw2D& draw, glm::ivec2 pixels, float frameSeconds) {
+    char label[64];
+    std::snprintf(label, sizeof label, "%.1f ms  %.0f fps", frameSeconds * 1000.0f,
+                  frameSeconds > 0 ? 1.0f / frameSeconds : 0.0f);
+    float size = std::max(14.0f, pixels.y / 40.0f);
+    draw.DrawText(label, {size * 0.6f, pixels.y - size * 0.6f}, size, {1, 1, 1, 0.85f}, HAlign::Left,
+                  VAlign::Top);
+}
+} // namespace
+
+std::unique_ptr<Frontend> OpenWindow(const Options& o) {
+    WindowOptions w;
+    w.width = o.windowWidth;
+    w.height = o.windowHeight;
+    WindowFailure failure = WindowFailure::None;
+    std::string message;
+    auto frontend = Frontend::Open(w, failure, message);
+    if (!frontend) std::printf("No window (%s): running headless.\n", message.c_str());
+    return frontend;
+}
+
+int RunWindow(Scene& scene, const Options& o, Frontend& frontend) {
+    Window& window = frontend.GetWindow();
+    if (auto audio = OpenAlAudioBackend::Open())
+        scene.Service<AudioService>().SetBackend(std::move(audio));
+    else
+        std::printf("No sound device: playing without sound.\n");
+    scene.Service<HapticsService>().SetDevice(std::make_unique<SdlHaptics>());
+
+    // Losing focus or closing the window pauses the game (which saves); closing then quits.
+    bool paused = false, quit = false;
+    window.onPause.Subscribe([&](bool p) {
+        paused = p;
+        scene.SetPaused(p);
+    });
+    window.onQuit.Subscribe([&] { quit = true; });
+
+    InputState& input = scene.Service<InputState>();
+    RunStats stats;
+    float dt = 1.0f / 120.0f, shown = dt;
+    while (!quit && !StopRequested()) {
+        if (!frontend.PumpEvents(input)) break;
+        scene.StepFrame(std::clamp(dt, 0.0f, MAX_FRAME));
+        DrawFrameTime(frontend.Overlay(), window.PixelSize(), shown);
+        frontend.Render(&scene);
+        if (o.seconds && scene.Time() >= *o.seconds) {
+            if (!o.screenshot.empty()) {
+                std::string error;
+                if (!frontend.SaveScreenshot(o.screenshot, error)) {
+                    std::fprintf(stderr, "marquee: screenshot failed: %s\n", error.c_str());
+                    scene.SetPaused(true);
+                    return 1;
+                }
+            }
+            break;
+        }
+        dt = frontend.Present();
+        shown = shown * 0.9f + dt * 0.1f; // a steadier label
+    }
+    if (!paused) scene.SetPaused(true); // a window that was closed has paused already
+    stats.gameSeconds = scene.Time();
+    stats.frames = scene.GetClock().frameCount;
+    stats.realSeconds = scene.GetClock().realTime;
+    std::printf("Finished: %.1f game seconds in %lld frames (%.1f ms a frame)\n", stats.gameSeconds,
+                static_cast<long long>(stats.frames),
+                stats.frames ? 1000.0 * stats.realSeconds / static_cast<double>(stats.frames) : 0.0);
+    if (!o.report.empty() && !WriteReport(o.report, scene, stats)) return 1;
+    return 0;
+}
+
+} // namespace mq
