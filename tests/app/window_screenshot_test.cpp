@@ -1,0 +1,43 @@
+// Plays the demo level in a real window under Xvfb and looks at the picture it wrote.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+
+#include "../engine/store_temp_dir.h"
+
+TEST(WindowRun, ScreenshotShowsTheLitFloor) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    mq::test::TempDir dir;
+    std::string shot = (dir.Path() / "shot.png").string();
+    std::string cmd = "LIBGL_ALWAYS_SOFTWARE=1 LSAN_OPTIONS=suppressions=" PROJECT_TESTS_DIR
+                      "/frontend/lsan.supp xvfb-run -a -s '-screen 0 1280x720x24' " MARQUEE_BIN_DIR
+                      "/app/marquee --seconds 1 --window 640x360 --screenshot " +
+                      shot + " --data-dir " + dir.Path().string() + " > " +
+                      (dir.Path() / "out.txt").string() + " 2>&1";
+    int status = std::system(cmd.c_str());
+    ASSERT_EQ(status, 0) << "the window run failed; see " << cmd;
+
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &channels, 3);
+    ASSERT_NE(pixels, nullptr) << "no picture at " << shot;
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 360);
+    // The floor fills the bottom middle of the picture: a warm sand colour, lit.
+    const unsigned char* p = pixels + ((h * 9 / 10) * w + w / 2) * 3;
+    EXPECT_GT(p[0], p[2] + 40) << "expected the sand floor, got " << int(p[0]) << "," << int(p[1]) << ","
+                               << int(p[2]);
+    EXPECT_GT(p[0], 120);
+    // Not blank: the picture holds many different colours.
+    int changes = 0;
+    for (int i = 3; i < w * h * 3; i += 3 * 97)
+        changes += pixels[i] != pixels[i - 3];
+    EXPECT_GT(changes, 20);
+    stbi_image_free(pixels);
+}
