@@ -183,7 +183,9 @@ static void BM_TweenFlightTurnover(benchmark::State& state) {
         flyers.push_back({&tweens, field.nodes[i], DurationOf(i) / 4});
     for (Flyer& f : flyers)
         f.Send();
-    tweens.Step(FRAME);
+    // Two seconds of frames first: the pools grow once while the first flights are replaced.
+    for (int i = 0; i < 240; ++i)
+        tweens.Step(FRAME);
     long long before = bench::AllocationCount();
     for (auto _ : state)
         tweens.Step(FRAME);

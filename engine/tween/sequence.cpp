@@ -41,7 +41,7 @@ void TweenSystem::AddElement(const Sequence& sequence, Element element, const Tw
             return;
         }
         c->parent = sequence.m_Index;
-        m_NeedCompact = true; // it leaves the list of tweens stepped on their own
+        LeaveActiveList(*c);
         element.ref = child->m_Index;
     } else if (element.IsCallback()) {
         if (!callback) return;
@@ -50,6 +50,17 @@ void TweenSystem::AddElement(const Sequence& sequence, Element element, const Tw
         m_Callbacks[element.ref].next = NONE;
     }
     s->sequence->elements.push_back(element);
+}
+
+// A tween that joins a sequence is stepped by it from then on. It has not started, so it
+// was made since the last step and its entry is near the end of the list.
+void TweenSystem::LeaveActiveList(const Record& r) {
+    for (size_t k = m_Active.size(); k-- > 0;)
+        if (m_Active[k].record == &r) {
+            m_Active[k].record = nullptr;
+            m_HasHoles = true;
+            return;
+        }
 }
 
 // Places every entry on the timeline, in the order they were added, and sets the length.

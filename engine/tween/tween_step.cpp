@@ -91,42 +91,56 @@ void TweenSystem::Step(float dt) {
     }
     if (!(dt > 0)) dt = 0;
     m_Stepping = true;
-    // Tweens made during this step are appended past `count` and wait for the next one.
+    // Tweens made during this step are appended past `count` and wait for the next one. A
+    // tween that is over is released as soon as its own update is done (so a landing that
+    // starts the next flight reuses the slot at once); its entry is left as a hole.
     const size_t count = m_Active.size();
     for (size_t k = 0; k < count; ++k) {
         // Memory is fetched ahead in two stages: a record, and later (once that record is in
         // the cache) whatever it writes through.
         if (k + 2 * PREFETCH_AHEAD < count) {
             const char* ahead = reinterpret_cast<const char*>(m_Active[k + 2 * PREFETCH_AHEAD].record);
-            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead); // a prefetch of a hole (null) does no harm
             __builtin_prefetch(ahead + 64);
         }
-        if (k + PREFETCH_AHEAD < count) {
-            const char* target = static_cast<const char*>(m_Active[k + PREFETCH_AHEAD].record->target);
-            __builtin_prefetch(target);
-            __builtin_prefetch(target + 64); // a node's transform lies past its first line
-        }
-        Record& r = *m_Active[k].record;
-        // Most tweens, most frames: playing and staying inside their round.
-        if (r.playing && r.time + dt < r.duration) {
-            r.time += dt;
-            if (!RenderInline(r)) {
-                Finish(r);
-                continue;
+        if (k + PREFETCH_AHEAD < count)
+            if (const Record* ahead = m_Active[k + PREFETCH_AHEAD].record) {
+                const char* target = static_cast<const char*>(ahead->target);
+                __builtin_prefetch(target);
+                __builtin_prefetch(target + 64); // a node's transform lies past its first line
             }
-            if (r.onUpdate.head != NONE) RunCallbacks(r.onUpdate);
+        Record* record = m_Active[k].record;
+        if (!record) [[unlikely]]
             continue;
+        Record& r = *record;
+        // Most tweens, most frames: playing and staying inside their round.
+        if (r.playing && r.time + dt < r.duration) [[likely]] {
+            r.time += dt;
+            if (RenderInline(r)) [[likely]] {
+                if (r.onUpdate.head != NONE) RunCallbacks(r.onUpdate);
+                if (r.playing) [[likely]]
+                    continue;
+            } else {
+                Finish(r);
+            }
+        } else if (r.state == State::Alive) {
+            Advance(r, dt);
         }
-        if (r.state != State::Alive || r.parent != NONE) {
-            m_NeedCompact = true;
-            continue;
-        }
-        Advance(r, dt);
+        if (r.state == State::Alive && r.parent == NONE) continue; // waiting, or a sequence playing on
+        const uint32_t index = m_Active[k].index;
+        m_Active[k].record = nullptr;
+        m_HasHoles = true;
+        if (r.state == State::Dead && r.parent == NONE) Reap(index); // else: now played by a sequence
+    }
+    if (m_HasHoles) {
+        m_HasHoles = false;
+        size_t kept = 0;
+        for (const Active& a : m_Active)
+            if (a.record) m_Active[kept++] = a;
+        m_Active.resize(kept);
     }
     m_Stepping = false;
-    if (m_NeedCompact) Compact();
 }
-
 void TweenSystem::Advance(Record& r, float dt) {
     if (r.delayLeft > 0) {
         r.delayLeft -= dt;
@@ -241,23 +255,21 @@ bool TweenSystem::StepTime(Record& r, float dt) {
 [[gnu::always_inline]] inline bool TweenSystem::RenderInline(Record& r) {
     float u = r.duration > 0 ? r.time * r.invDuration : 1;
     if (r.loopMode == LoopMode::Yoyo && (r.loopIndex & 1)) u = 1 - u; // the way back
-    const float k = r.loopMode == LoopMode::Incremental ? static_cast<float>(r.loopIndex) : 0;
     const float p = ease_curves::EaseCurve(r.ease, u);
+    if (r.loopMode == LoopMode::Incremental) return Apply(r, p, static_cast<float>(r.loopIndex));
     // The commonest kinds are written straight away; the rest go through Apply.
-    if (k == 0) {
-        if (r.kind == Kind::Value1) {
-            if (auto* acc = std::get_if<Access<float>>(r.GetAccessor()))
-                acc->set(r.from.x * (1 - p) + r.to.x * p);
-            return true;
-        }
-        if (r.kind == Kind::LocalPosition && r.axes == AXIS_ALL) {
-            Node* node = r.LiveNode();
-            if (!node) return false;
-            node->GetTransform().SetLocalPosition(glm::vec3(r.from) * (1 - p) + glm::vec3(r.to) * p);
-            return true;
-        }
+    if (r.kind == Kind::Value1) {
+        if (auto* acc = std::get_if<Access<float>>(r.GetAccessor()))
+            acc->set(r.from.x * (1 - p) + r.to.x * p);
+        return true;
     }
-    return Apply(r, p, k);
+    if (r.kind == Kind::LocalPosition && r.axes == AXIS_ALL) {
+        Node* node = r.LiveNode();
+        if (!node) return false;
+        node->GetTransform().SetLocalPosition(glm::vec3(r.from) * (1 - p) + glm::vec3(r.to) * p);
+        return true;
+    }
+    return Apply(r, p, 0);
 }
 
 bool TweenSystem::Render(Record& r) {
@@ -390,7 +402,6 @@ void TweenSystem::Finish(Record& r) {
     r.state = State::Dead;
     r.playing = false;
     ++r.generation;
-    m_NeedCompact = true;
     if (r.sequence)
         for (const Element& el : r.sequence->elements) {
             if (el.IsCallback() || el.op == Element::Op::Interval) continue;

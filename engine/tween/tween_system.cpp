@@ -45,7 +45,7 @@ void TweenSystem::SetCapacity(int tweens, int sequences) {
 size_t TweenSystem::ActiveCount() const {
     size_t n = 0;
     for (const Active& a : m_Active)
-        if (a.record->state == State::Alive && a.record->parent == NONE) ++n;
+        if (a.record && a.record->state == State::Alive) ++n;
     return n;
 }
 
@@ -273,21 +273,6 @@ bool TweenSystem::IsTweening(const void* key) const {
 }
 
 // ---------------------------------------------------------------- cleanup
-
-void TweenSystem::Compact() {
-    m_NeedCompact = false;
-    size_t w = 0;
-    for (size_t k = 0; k < m_Active.size(); ++k) {
-        Active a = m_Active[k];
-        Record& r = *a.record;
-        if (r.parent != NONE) continue; // played by its sequence, released with it
-        if (r.state == State::Alive)
-            m_Active[w++] = a;
-        else if (r.state == State::Dead)
-            Reap(a.index);
-    }
-    m_Active.resize(w);
-}
 
 void TweenSystem::Reap(uint32_t index) {
     Record& r = m_Records[index];

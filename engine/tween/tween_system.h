@@ -26,8 +26,7 @@ namespace mq {
 // needed, so the capacity is a hint, never a limit. Running tweens do not allocate. Making
 // one allocates only when a pool or the table of targets grows, when a callback or accessor
 // captures more than a std::function holds in place (two pointers), or when a sequence has
-// more than 8 entries. Tweens that end are released when the step ends, so a step in which
-// many tweens end and are replaced needs room for both for a moment. Main thread only.
+// more than 8 entries. Main thread only.
 class TweenSystem : public SceneService {
 public:
     TweenSystem();
@@ -103,8 +102,9 @@ private:
     using Record = tweening::Record;
     using Kind = tweening::Kind;
 
+    // A tween stepped on its own (tweens in sequences are stepped by their sequence).
     struct Active {
-        Record* record;
+        Record* record; // null: a hole, closed at the end of the step
         uint32_t index;
     };
 
@@ -150,7 +150,7 @@ private:
     // Targets and cleanup
     void LinkKey(uint32_t index);
     void UnlinkKey(uint32_t index);
-    void Compact();
+    void LeaveActiveList(const Record& r);
     void Reap(uint32_t index);
     void FreeCallbacks(tweening::CallbackList& list);
 
@@ -162,7 +162,7 @@ private:
     std::vector<Active> m_Active;
     bool m_Stepping = false;
     int m_CallbackDepth = 0;
-    bool m_NeedCompact = false;
+    bool m_HasHoles = false; // entries of m_Active left null
 };
 
 template <class T>

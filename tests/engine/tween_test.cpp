@@ -503,3 +503,23 @@ TEST_F(TweenTest, IsTweeningStaysRightWhileManyTargetsComeAndGo) {
         }
     }
 }
+
+TEST_F(TweenTest, ATweenThatEndsFreesItsSlotForTheOneItStarts) {
+    TweenSystem chain; // one pool chunk; every tween ends in the same step and starts its successor
+    const size_t capacity = chain.TweenCapacity();
+    std::vector<float> values(capacity - 1, 0);
+    int landings = 0;
+    std::function<void(float*)> send = [&](float* v) {
+        chain.Value(v, 0.0f, 1.0f, DT, [v](float x) { *v = x; }).OnComplete([&, v] {
+            ++landings;
+            send(v);
+        });
+    };
+    for (float& v : values)
+        send(&v);
+    for (int i = 0; i < 4; ++i)
+        chain.Step(DT);
+    EXPECT_EQ(landings, 4 * static_cast<int>(values.size()));
+    EXPECT_EQ(chain.TweenCapacity(), capacity);
+    EXPECT_EQ(chain.ActiveCount(), values.size());
+}
