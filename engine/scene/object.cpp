@@ -2,16 +2,6 @@
 
 namespace mq {
 
-std::vector<ObjectRegistry::Slot>& ObjectRegistry::Slots() {
-    static std::vector<Slot> slots(1); // slot 0 is never handed out, so a zero id is always empty
-    return slots;
-}
-
-std::vector<uint32_t>& ObjectRegistry::FreeList() {
-    static std::vector<uint32_t> free;
-    return free;
-}
-
 ObjectId ObjectRegistry::Acquire(Object* object) {
     auto& slots = Slots();
     auto& free = FreeList();

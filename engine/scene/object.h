@@ -38,6 +38,17 @@ private:
     static std::vector<uint32_t>& FreeList();
 };
 
+// Defined here so liveness checks inline. Slot 0 is never handed out, so a zero id is always empty.
+inline std::vector<ObjectRegistry::Slot>& ObjectRegistry::Slots() {
+    static std::vector<Slot> slots(1);
+    return slots;
+}
+
+inline std::vector<uint32_t>& ObjectRegistry::FreeList() {
+    static std::vector<uint32_t> free;
+    return free;
+}
+
 class Object {
 public:
     Object() : m_Id(ObjectRegistry::Acquire(this)), m_InstanceId(++s_NextInstanceId) {}
