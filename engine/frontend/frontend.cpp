@@ -12,7 +12,7 @@ std::unique_ptr<Frontend> Frontend::Open(const WindowOptions& options, WindowFai
     std::unique_ptr<Frontend> f(new Frontend());
     f->m_Window = std::move(window);
     std::string error;
-    if (!f->m_SceneRenderer.Init(error) || !f->m_OverlayRenderer.Init(error)) {
+    if (!f->m_SceneRenderer.Init(error) || !f->m_OverlayRenderer.Init(error) || !f->m_Interface.Init(error)) {
         failure = WindowFailure::NoGraphics;
         message = "the graphics driver refused the game's shaders: " + error;
         return nullptr;
@@ -30,6 +30,7 @@ void Frontend::Render(const Scene* scene) {
     else
         m_DrawList.Clear();
     m_SceneRenderer.Draw(m_DrawList, pixels, m_Background);
+    if (scene) m_Interface.Draw(*scene, m_DrawList, pixels, m_Font.get(), m_OverlayRenderer);
     m_OverlayRenderer.Draw(m_Overlay, pixels);
     m_Overlay.Clear();
 }

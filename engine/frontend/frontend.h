@@ -7,6 +7,7 @@
 #include "engine/frontend/overlay_renderer.h"
 #include "engine/frontend/scene_renderer.h"
 #include "engine/frontend/screenshot.h"
+#include "engine/frontend/ui_draw.h"
 #include "engine/frontend/window.h"
 #include "engine/render/draw2d.h"
 #include "engine/render/draw_list.h"
@@ -40,10 +41,12 @@ public:
     // Null when the font file is missing (text is then skipped; the log said why).
     Font* GetFont() { return m_Font.get(); }
 
-    // Draws the scene (or only the background without one) and then the overlay.
+    // Draws the scene (or only the background without one), its particles, lines and
+    // interface, and then the overlay.
     void Render(const Scene* scene);
     const DrawList& LastDrawList() const { return m_DrawList; }
     const SceneRenderer& GetSceneRenderer() const { return m_SceneRenderer; }
+    const InterfaceDrawer& GetInterfaceDrawer() const { return m_Interface; }
     void SetBackground(glm::vec4 colour) { m_Background = colour; }
 
     // The picture drawn by the last Render, before it is presented.
@@ -59,6 +62,7 @@ private:
     std::unique_ptr<Window> m_Window;
     SceneRenderer m_SceneRenderer;
     OverlayRenderer m_OverlayRenderer;
+    InterfaceDrawer m_Interface;
     std::unique_ptr<Font> m_Font;
     Draw2D m_Overlay;
     DrawList m_DrawList;

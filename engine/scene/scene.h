@@ -86,6 +86,13 @@ public:
     // A service of type T, made on first use (T(Scene&) if it takes one, else T()).
     template <class T>
     T& Service();
+    // The service of type T if it has been made, else null (for readers of a const scene).
+    template <class T>
+    const T* FindService() const {
+        for (auto& [type, service] : m_Services)
+            if (type == std::type_index(typeid(T))) return static_cast<const T*>(service.get());
+        return nullptr;
+    }
     // Work done at a point of the frame; services register theirs when made.
     void AddPhaseWork(FramePhase phase, std::function<void()> work);
 

@@ -5,6 +5,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/screen.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/ui_system.h"
 
@@ -35,8 +37,7 @@ void Canvas::OnDisable() {
 }
 
 glm::vec2 Canvas::ScreenSize() const {
-    return m_System ? m_System->ScreenSize()
-                    : glm::vec2(UiSystem::DEFAULT_SCREEN_WIDTH, UiSystem::DEFAULT_SCREEN_HEIGHT);
+    return m_System ? m_System->ScreenSize() : Screen::Size();
 }
 
 UiBox Canvas::SafeArea() const {
@@ -54,6 +55,10 @@ glm::vec2 Canvas::Size() const {
 glm::vec3 Canvas::ScreenToCanvasPoint(glm::vec3 screen) const {
     glm::vec2 p = (glm::vec2(screen) - ScreenSize() * 0.5f) / ScaleFactor();
     return {p, 0};
+}
+
+glm::vec3 Canvas::WorldToCanvasPoint(glm::vec3 world, const Camera& camera) const {
+    return ScreenToCanvasPoint(camera.WorldToScreen(world));
 }
 
 glm::vec2 Canvas::CanvasToScreenPoint(glm::vec2 canvas) const {

@@ -8,6 +8,7 @@
 
 namespace mq {
 
+class Camera;
 class UiSystem;
 
 enum class CanvasMode : uint8_t {
@@ -73,6 +74,8 @@ public:
     // Screen pixels to canvas units: ((sx - W/2) / s, (sy - H/2) / s, 0).
     glm::vec3 ScreenToCanvasPoint(glm::vec3 screen) const;
     glm::vec2 CanvasToScreenPoint(glm::vec2 canvas) const;
+    // A point of the level as `camera` shows it on the screen, in canvas units (z 0).
+    glm::vec3 WorldToCanvasPoint(glm::vec3 world, const Camera& camera) const;
     // Canvas units to screen pixels for a screen canvas; identity for a world canvas, which
     // has no fixed place on the screen.
     glm::mat4 CanvasToScreen() const;

@@ -1,14 +1,14 @@
 #pragma once
+#include "engine/input/input_state.h"
 #include "engine/scene/component.h"
 #include "engine/scene/event.h"
-#include "engine/ui/ui_pointer.h"
 
 namespace mq {
 
-// Takes raw pointer presses, drags and releases, with the pointer's identifier and screen
-// position. A full-screen receiver (the joystick area) gets every press that no element took,
-// wherever it lands; otherwise the receiver takes presses inside its node's UiRect like a
-// button. Drags and the release go to the receiver that took the press.
+// Takes raw pointer presses, drags and releases, with the pointer's identifier (-1 the mouse,
+// 0, 1, ... fingers), its screen position and its movement. A full-screen receiver (the joystick area) gets
+// every press that no element took, wherever it lands; otherwise the receiver takes presses inside its node's
+// UiRect like a button. Drags and the release go to the receiver that took the press.
 class UiPointerReceiver : public Component {
     MQ_COMPONENT(UiPointerReceiver)
 public:
@@ -17,9 +17,9 @@ public:
         f.Add("fullScreen", &UiPointerReceiver::fullScreen);
     }
 
-    Event<const UiPointer&> onPointerDown;
-    Event<const UiPointer&> onDrag;
-    Event<const UiPointer&> onPointerUp;
+    Event<const PointerEvent&> onPointerDown;
+    Event<const PointerEvent&> onDrag;
+    Event<const PointerEvent&> onPointerUp;
 
     // Enabled, active, and no group above it switched off.
     bool TakesPointer() const;

@@ -58,7 +58,8 @@ constexpr bool IconStretches(UiIcon icon) {
     return icon <= UiIcon::Ring;
 }
 
-// How much of an image is shown, for progress bars and rings.
+// How much of an image is shown, for progress bars and rings. Fills cut the plain shapes; a
+// ring always fills round its circle; symbols are always drawn whole.
 enum class UiFill : uint8_t {
     Whole,      // always all of it
     Horizontal, // from the left edge (right with fillReversed)

@@ -134,10 +134,16 @@ bool UiRect::ContainsScreenPoint(glm::vec2 screen) const {
 
 void UiRect::ApplyLayout() {
     if (GetNode().GetComponent<Canvas>()) return; // a canvas places itself
+    ApplyLayoutIn(ParentRect());
+}
+
+UiBox UiRect::ApplyLayoutIn(const UiBox& parentRect) {
+    Placement place = PlaceIn(parentRect);
     Transform& t = GetTransform();
     glm::vec3 local = t.LocalPosition();
-    glm::vec2 p = PlaceIn(ParentRect()).pivotPosition;
-    if (p.x != local.x || p.y != local.y) t.SetLocalPosition({p.x, p.y, local.z});
+    if (place.pivotPosition.x != local.x || place.pivotPosition.y != local.y)
+        t.SetLocalPosition({place.pivotPosition, local.z});
+    return {-pivot * place.rectSize, place.rectSize};
 }
 
 void UiRect::ApplyLayoutBelow() {

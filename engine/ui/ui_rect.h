@@ -74,6 +74,9 @@ public:
     // Writes the layout into the node's local x and y (done for the whole tree every frame,
     // and by every setter for the element itself).
     void ApplyLayout();
+    // The same within a parent rectangle the caller already knows; returns this element's own
+    // rectangle, for the elements below it.
+    UiBox ApplyLayoutIn(const UiBox& parentRect);
 
     // Layout maths, the same for every element: the pivot's place in the parent's space and
     // the element's size, from a parent rectangle.

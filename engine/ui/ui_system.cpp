@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/input/input_state.h"
+#include "engine/render/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/pointer_receiver.h"
 #include "engine/ui/ui_button.h"
@@ -68,12 +70,13 @@ UiPointerReceiver* FindFullScreen(const Node& node) {
     return nullptr;
 }
 
-void LayoutBelow(Node& node) {
+// Parents first, each element placed in the rectangle its parent has just been given.
+void LayoutBelow(Node& node, const UiBox& rect) {
     for (size_t i = 0; i < node.ChildCount(); ++i) {
         Node& child = *node.Child(i);
         if (StartsCanvas(child)) continue;
-        if (UiRect* rect = child.GetComponent<UiRect>()) rect->ApplyLayout();
-        LayoutBelow(child);
+        UiRect* r = child.GetComponent<UiRect>();
+        LayoutBelow(child, r ? r->ApplyLayoutIn(rect) : UiBox{});
     }
 }
 } // namespace
@@ -109,7 +112,10 @@ bool UiImage::TakesPointer() const {
 
 // --- The system
 
-UiSystem::UiSystem(Scene& scene) {
+// The input service is made first, so its frame step runs before this one.
+UiSystem::UiSystem(Scene& scene) : m_Input(scene.Service<InputState>()) {
+    m_DisplaySize = Screen::Size();
+    SetScreenSize(m_DisplaySize);
     scene.AddPhaseWork(FramePhase::Input, [this] { RunInput(); });
 }
 
@@ -141,7 +147,7 @@ const std::vector<Canvas*>& UiSystem::Canvases() const {
 
 void UiSystem::Layout() {
     for (Canvas* canvas : m_Canvases)
-        LayoutBelow(canvas->GetNode());
+        LayoutBelow(canvas->GetNode(), canvas->LocalRect());
 }
 
 Component* UiSystem::FindElement(glm::vec2 screen) const {
@@ -176,54 +182,53 @@ bool UiSystem::IsHeld(int id) const {
 }
 
 void UiSystem::RunInput() {
+    if (Screen::Size() != m_DisplaySize) {
+        m_DisplaySize = Screen::Size();
+        SetScreenSize(m_DisplaySize);
+    }
     Layout();
-    // Handlers may report more events; those wait for the next frame.
-    m_Routing.swap(m_Reported);
-    for (const UiPointerInput& input : m_Routing)
-        Route(input);
-    m_Routing.clear();
+    // Handlers may report more input; that goes to the next frame, not into this list.
+    for (const PointerEvent& event : m_Input.PointerEvents())
+        Route(event);
 }
 
-void UiSystem::Route(const UiPointerInput& input) {
-    UiPointer pointer{input.id, input.position, {0, 0}};
-    if (input.phase == UiPointerPhase::Down) {
-        if (FindHold(input.id)) return; // already down: a repeated report
-        Component* target = FindPressTarget(input.position);
+void UiSystem::Route(const PointerEvent& event) {
+    if (event.phase == PointerPhase::Down) {
+        if (FindHold(event.id)) return; // already down: a repeated report
+        Component* target = FindPressTarget(event.position);
         if (!target) return;
-        m_Holds.push_back({input.id, target, input.position, false});
+        m_Holds.push_back({event.id, target, false});
         if (auto* button = dynamic_cast<UiButton*>(target)) {
             ++button->m_PressedBy;
             m_Holds.back().over = true;
         } else if (auto* receiver = dynamic_cast<UiPointerReceiver*>(target)) {
-            receiver->onPointerDown.Raise(pointer);
+            receiver->onPointerDown.Raise(event);
         }
         return;
     }
 
-    Hold* hold = FindHold(input.id);
+    Hold* hold = FindHold(event.id);
     if (!hold) return; // a pointer that nothing took
-    pointer.delta = input.position - hold->position;
-    hold->position = input.position;
     Ref<Component> targetRef = hold->target;
     bool wasOver = hold->over;
-    if (input.phase == UiPointerPhase::Up)
-        std::erase_if(m_Holds, [&](const Hold& h) { return h.id == input.id; });
+    if (event.phase == PointerPhase::Up)
+        std::erase_if(m_Holds, [&](const Hold& h) { return h.id == event.id; });
 
     Component* target = targetRef.Get();
     if (!target || !target->IsActiveAndEnabled()) return;
     if (auto* button = dynamic_cast<UiButton*>(target)) {
-        bool over = input.phase == UiPointerPhase::Drag && button->TakesPointer() &&
-                    NodeContains(button->GetNode(), input.position);
+        bool over = event.phase == PointerPhase::Drag && button->TakesPointer() &&
+                    NodeContains(button->GetNode(), event.position);
         if (wasOver != over) button->m_PressedBy = std::max(0, button->m_PressedBy + (over ? 1 : -1));
-        if (Hold* h = FindHold(input.id)) h->over = over;
-        if (input.phase == UiPointerPhase::Up && button->TakesPointer() &&
-            NodeContains(button->GetNode(), input.position))
+        if (Hold* h = FindHold(event.id)) h->over = over;
+        if (event.phase == PointerPhase::Up && button->TakesPointer() &&
+            NodeContains(button->GetNode(), event.position))
             button->onClick.Raise();
     } else if (auto* receiver = dynamic_cast<UiPointerReceiver*>(target)) {
-        if (input.phase == UiPointerPhase::Drag)
-            receiver->onDrag.Raise(pointer);
+        if (event.phase == PointerPhase::Drag)
+            receiver->onDrag.Raise(event);
         else
-            receiver->onPointerUp.Raise(pointer);
+            receiver->onPointerUp.Raise(event);
     }
 }
 

@@ -5,17 +5,19 @@
 
 #include "engine/scene/scene.h"
 #include "engine/ui/ui_box.h"
-#include "engine/ui/ui_pointer.h"
 
 namespace mq {
 
 class Canvas;
+class InputState;
+struct PointerEvent;
 
 // The scene's interface: the screen it is shown on, its canvases, and the routing of pointers
 // (scene.Service<UiSystem>()).
 //
-// Devices (the window, the autoplay bot, tests) report pointer events at any time; the next
-// frame's input step routes them in the order they came. A press goes to the topmost element
+// In the frame's input step, after the scene's InputState has taken what devices reported, the
+// interface is laid out and the frame's pointer events are routed in the order they came. A
+// press goes to the topmost element
 // under the pointer that takes pointers - a button, a receiver, or an image that catches
 // pointers - searching canvases from the highest sort order down and, within a canvas, from
 // the last drawn element back. A press that no element takes goes to the topmost full-screen
@@ -23,29 +25,19 @@ class Canvas;
 // as long as the target is still active.
 class UiSystem : public SceneService {
 public:
-    static constexpr float DEFAULT_SCREEN_WIDTH = 1280;
-    static constexpr float DEFAULT_SCREEN_HEIGHT = 720;
-
     explicit UiSystem(Scene& scene);
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
 
-    // --- The screen, in pixels (origin at the bottom left, y up).
-    // The safe area becomes the whole screen; sizes below one pixel count as one.
+    // --- The screen, in pixels (origin at the bottom left, y up). It starts as the display's
+    // (Screen) and follows the display whenever that changes (the window was resized); a size
+    // set here holds until then. The safe area becomes the whole screen; sizes below one pixel
+    // count as one.
     void SetScreenSize(glm::vec2 pixels);
     // The part of the screen clear of notches and rounded corners, clamped to the screen.
     void SetSafeArea(UiBox pixels);
     glm::vec2 ScreenSize() const { return m_ScreenSize; }
     UiBox SafeArea() const { return m_SafeArea; }
-
-    // --- Pointer events for the next input step.
-    void PointerDown(int id, glm::vec2 position) {
-        m_Reported.push_back({UiPointerPhase::Down, id, position});
-    }
-    void PointerDrag(int id, glm::vec2 position) {
-        m_Reported.push_back({UiPointerPhase::Drag, id, position});
-    }
-    void PointerUp(int id, glm::vec2 position) { m_Reported.push_back({UiPointerPhase::Up, id, position}); }
 
     // What a press at this screen point would go to now (a UiButton, UiPointerReceiver or
     // UiImage), or null when nothing would take it.
@@ -58,7 +50,7 @@ public:
     // Brings every element's node position up to date with its layout.
     void Layout();
 
-    // The frame's input step: layout, then routing of what was reported before it began.
+    // The frame's input step: follow the display, lay out, route the frame's pointer events.
     void RunInput();
 
     // Called by canvases as they are enabled and disabled.
@@ -69,19 +61,19 @@ private:
     struct Hold {
         int id;
         Ref<Component> target;
-        glm::vec2 position;
         bool over; // a held button: the pointer is still over it
     };
 
-    void Route(const UiPointerInput& input);
+    void Route(const PointerEvent& event);
     Component* FindElement(glm::vec2 screen) const;
     Component* FindFullScreenReceiver() const;
     Hold* FindHold(int id);
 
-    glm::vec2 m_ScreenSize{DEFAULT_SCREEN_WIDTH, DEFAULT_SCREEN_HEIGHT};
-    UiBox m_SafeArea{{0, 0}, {DEFAULT_SCREEN_WIDTH, DEFAULT_SCREEN_HEIGHT}};
+    InputState& m_Input;
+    glm::vec2 m_DisplaySize{0}; // the display's size when last looked at
+    glm::vec2 m_ScreenSize{1};
+    UiBox m_SafeArea;
     mutable std::vector<Canvas*> m_Canvases; // sorted when read
-    std::vector<UiPointerInput> m_Reported, m_Routing;
     std::vector<Hold> m_Holds;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/input/input_state.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_button.h"
@@ -16,6 +17,7 @@ namespace {
 struct UiDrawListTest : ::testing::Test {
     Scene scene;
     UiSystem& ui = scene.Service<UiSystem>();
+    InputState& input = scene.Service<InputState>();
     UiDrawList list;
 
     Canvas* MakeCanvas(const std::string& name, int sortOrder, CanvasMode mode = CanvasMode::Screen) {
@@ -80,7 +82,7 @@ TEST_F(UiDrawListTest, ItemsCarryTheirPlacementOpacityAndPressedLook) {
     button->GetNode().AddComponent<UiImage>();
     Element(&button->GetNode(), "Caption", {0, 0}, {200, 100})->AddComponent<UiText>()->text = "Buy";
 
-    ui.PointerDown(0, {270 + 50, 480});
+    input.PointerDown(0, {270 + 50, 480});
     scene.StepFrame(1.0f / 120);
     CollectUiDrawList(ui, list);
     ASSERT_EQ(list.items.size(), 2u);

@@ -2,6 +2,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/render/camera.h"
+#include "engine/render/screen.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_image.h"
@@ -125,6 +127,19 @@ TEST_F(UiLayoutTest, NodePositionsFollowTheLayoutWhenTheScreenChanges) {
     EXPECT_EQ(topRight->AnchoredPosition(), glm::vec2(-10, -10));
 }
 
+TEST_F(UiLayoutTest, FollowsTheDisplayWhenItChanges) {
+    const glm::vec2 saved = Screen::Size();
+    UiRect* topRight = AddElement(&canvas->GetNode(), "TopRight", {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {10, 10}});
+    scene.StepFrame(1.0f / 120);
+    EXPECT_EQ(ui.ScreenSize(), glm::vec2(1080, 1920)); // the size set here holds while the display stays
+    Screen::SetSize(720, 1280);
+    scene.StepFrame(1.0f / 120);
+    EXPECT_EQ(ui.ScreenSize(), glm::vec2(720, 1280));
+    EXPECT_EQ(canvas->ScaleFactor(), 720.0f / 1080.0f);
+    EXPECT_EQ(topRight->GetTransform().LocalPosition(), glm::vec3(540, 960, 0));
+    Screen::SetSize(static_cast<int>(saved.x), static_cast<int>(saved.y));
+}
+
 TEST_F(UiLayoutTest, LocalPositionAndAnchoredPositionAgree) {
     UiRect* r = AddElement(&canvas->GetNode(), "Marker", {{1, 1}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {50, 50}});
     r->SetLocalPosition({0, 0, 5});
@@ -185,6 +200,24 @@ TEST_F(UiLayoutTest, ScreenPointsConvertToCanvasPoints) {
         EXPECT_EQ(canvas->ScreenToCanvasPoint(c.point), c.expected) << c.point.x << "," << c.point.y;
         EXPECT_EQ(canvas->CanvasToScreenPoint(glm::vec2(c.expected)), glm::vec2(c.point));
     }
+}
+
+TEST_F(UiLayoutTest, WorldPointsProjectThroughTheCameraOntoTheCanvas) {
+    const glm::vec2 saved = Screen::Size();
+    Screen::SetSize(540, 960); // the camera draws on the display
+    ui.SetScreenSize({540, 960});
+    auto* camera = scene.CreateNode("Camera")->AddComponent<Camera>();
+    // Straight ahead is the middle of the screen; a point up and to the right of it is up and
+    // to the right on the canvas, at twice its pixel distance (scale 0.5).
+    EXPECT_EQ(canvas->WorldToCanvasPoint({0, 0, 10}, *camera), glm::vec3(0, 0, 0));
+    glm::vec3 screen = camera->WorldToScreen({1, 2, 10});
+    glm::vec3 p = canvas->WorldToCanvasPoint({1, 2, 10}, *camera);
+    EXPECT_NEAR(p.x, (screen.x - 270) * 2, 1e-3f);
+    EXPECT_NEAR(p.y, (screen.y - 480) * 2, 1e-3f);
+    EXPECT_GT(p.x, 0);
+    EXPECT_GT(p.y, p.x);
+    EXPECT_EQ(p.z, 0);
+    Screen::SetSize(static_cast<int>(saved.x), static_cast<int>(saved.y));
 }
 
 TEST_F(UiLayoutTest, SafeAreaIsClampedToTheScreenAndResetWithIt) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/input/input_state.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/pointer_receiver.h"
@@ -16,6 +17,7 @@ namespace {
 struct World {
     Scene scene;
     UiSystem& ui = scene.Service<UiSystem>();
+    InputState& input = scene.Service<InputState>();
     Canvas* canvas = nullptr;
     UiPointerReceiver* area = nullptr;
     UiButton* buy = nullptr;
@@ -27,9 +29,9 @@ struct World {
         // The joystick area is drawn first, under everything else.
         area = canvas->GetNode().CreateChild("JoystickArea")->AddComponent<UiPointerReceiver>();
         area->fullScreen = true;
-        area->onPointerDown.Subscribe([this](const UiPointer& p) { Note("down", p); });
-        area->onDrag.Subscribe([this](const UiPointer& p) { Note("drag", p); });
-        area->onPointerUp.Subscribe([this](const UiPointer& p) { Note("up", p); });
+        area->onPointerDown.Subscribe([this](const PointerEvent& p) { Note("down", p); });
+        area->onDrag.Subscribe([this](const PointerEvent& p) { Note("drag", p); });
+        area->onPointerUp.Subscribe([this](const PointerEvent& p) { Note("up", p); });
         buy = AddButton(&canvas->GetNode(), "Buy", {0, 0}, {200, 100});
     }
 
@@ -50,7 +52,7 @@ struct World {
         b->onClick.Subscribe([this, name] { log.push_back("click " + name); });
         return b;
     }
-    void Note(const char* what, const UiPointer& p) {
+    void Note(const char* what, const PointerEvent& p) {
         log.push_back(std::string(what) + " " + std::to_string(p.id) + " " +
                       std::to_string(int(p.position.x)) + "," + std::to_string(int(p.position.y)) + " d" +
                       std::to_string(int(p.delta.x)) + "," + std::to_string(int(p.delta.y)));
@@ -171,38 +173,38 @@ TEST(UiPointerRouting, PressGoesToTheTopmostElementThatTakesPointers) {
 }
 
 TEST_F(UiPointerTest, ClickNeedsPressAndReleaseOverTheButton) {
-    ui.PointerDown(-1, {540, 960});
+    input.PointerDown(-1, {540, 960});
     EXPECT_FALSE(buy->IsPressed()); // reported events wait for the next input step
     Frame();
     EXPECT_TRUE(buy->IsPressed());
-    ui.PointerUp(-1, {560, 970});
+    input.PointerUp(-1, {560, 970});
     Frame();
     EXPECT_FALSE(buy->IsPressed());
 
-    ui.PointerDown(-1, {540, 960});
-    ui.PointerDrag(-1, {900, 960}); // slides off
+    input.PointerDown(-1, {540, 960});
+    input.PointerMove(-1, {900, 960}); // slides off
     Frame();
     EXPECT_FALSE(buy->IsPressed());
-    ui.PointerUp(-1, {900, 960});
+    input.PointerUp(-1, {900, 960});
     Frame();
 
-    ui.PointerDown(-1, {540, 960});
-    ui.PointerDrag(-1, {900, 960});
-    ui.PointerDrag(-1, {545, 965}); // and back on
-    ui.PointerUp(-1, {545, 965});
+    input.PointerDown(-1, {540, 960});
+    input.PointerMove(-1, {900, 960});
+    input.PointerMove(-1, {545, 965}); // and back on
+    input.PointerUp(-1, {545, 965});
     Frame();
     // The area never saw the presses that started on the button.
     EXPECT_EQ(Log(), "click Buy; click Buy");
 }
 
 TEST_F(UiPointerTest, ReceiverGetsTheRestWithIdentifiersPassedThrough) {
-    ui.PointerDown(0, {540, 960}); // finger 0 on the button
-    ui.PointerDown(3, {100, 200}); // finger 3 on the open screen
-    ui.PointerDrag(3, {130, 160});
-    ui.PointerDrag(0, {20, 20}); // finger 0 stays with the button wherever it goes
-    ui.PointerUp(3, {130, 160});
-    ui.PointerDown(-1, {1000, 1800});
-    ui.PointerUp(-1, {1000, 1800});
+    input.PointerDown(0, {540, 960}); // finger 0 on the button
+    input.PointerDown(3, {100, 200}); // finger 3 on the open screen
+    input.PointerMove(3, {130, 160});
+    input.PointerMove(0, {20, 20}); // finger 0 stays with the button wherever it goes
+    input.PointerUp(3, {130, 160});
+    input.PointerDown(-1, {1000, 1800});
+    input.PointerUp(-1, {1000, 1800});
     Frame();
     EXPECT_EQ(Log(),
               "down 3 100,200 d0,0; drag 3 130,160 d30,-40; up 3 130,160 d0,0; down -1 1000,1800 d0,0; "
@@ -212,34 +214,34 @@ TEST_F(UiPointerTest, ReceiverGetsTheRestWithIdentifiersPassedThrough) {
 }
 
 TEST_F(UiPointerTest, StrayAndRepeatedReportsAreIgnored) {
-    ui.PointerDrag(2, {10, 10}); // never pressed
-    ui.PointerUp(2, {10, 10});
-    ui.PointerDown(1, {10, 10});
-    ui.PointerDown(1, {50, 50}); // repeated press
-    ui.PointerUp(1, {50, 50});
-    ui.PointerUp(1, {50, 50}); // repeated release
+    input.PointerMove(2, {10, 10}); // never pressed
+    input.PointerUp(2, {10, 10});
+    input.PointerDown(1, {10, 10});
+    input.PointerDown(1, {50, 50}); // repeated press
+    input.PointerUp(1, {50, 50});
+    input.PointerUp(1, {50, 50}); // repeated release
     Frame();
     EXPECT_EQ(Log(), "down 1 10,10 d0,0; up 1 50,50 d40,40");
 }
 
 TEST_F(UiPointerTest, TargetSwitchedOffMidPressGetsNothingMore) {
-    ui.PointerDown(0, {10, 10});
+    input.PointerDown(0, {10, 10});
     Frame();
     area->GetNode().SetActive(false);
-    ui.PointerDrag(0, {20, 20});
-    ui.PointerUp(0, {20, 20});
+    input.PointerMove(0, {20, 20});
+    input.PointerUp(0, {20, 20});
     Frame();
     EXPECT_FALSE(ui.IsHeld(0));
     area->GetNode().SetActive(true);
-    ui.PointerDown(0, {30, 30});
+    input.PointerDown(0, {30, 30});
     Frame();
     EXPECT_EQ(Log(), "down 0 10,10 d0,0; down 0 30,30 d0,0");
 
     // A button that turns non-interactable while held does not click.
-    ui.PointerDown(1, {540, 960});
+    input.PointerDown(1, {540, 960});
     Frame();
     buy->SetInteractable(false);
-    ui.PointerUp(1, {540, 960});
+    input.PointerUp(1, {540, 960});
     Frame();
     EXPECT_EQ(Log(), "down 0 10,10 d0,0; down 0 30,30 d0,0");
 }
@@ -253,14 +255,14 @@ TEST_F(UiPointerTest, HandlersMayChangeTheInterfaceWhileEventsAreRouted) {
         buy->GetNode().SetActive(false);
         next->GetNode().SetActive(true);
     });
-    ui.PointerDown(-1, {540, 960});
-    ui.PointerUp(-1, {540, 960});
+    input.PointerDown(-1, {540, 960});
+    input.PointerUp(-1, {540, 960});
     Frame();
-    ui.PointerDown(-1, {540, 960});
+    input.PointerDown(-1, {540, 960});
     Frame();
     next->GetNode().Destroy();
     Frame();
-    ui.PointerUp(-1, {540, 960});
+    input.PointerUp(-1, {540, 960});
     Frame();
     EXPECT_EQ(Log(), "click Buy");
     EXPECT_FALSE(ui.IsHeld(-1));
