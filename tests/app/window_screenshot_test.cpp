@@ -12,7 +12,7 @@
 
 #include "../engine/store_temp_dir.h"
 
-TEST(WindowRun, ScreenshotShowsTheLitFloor) {
+TEST(WindowRun, ScreenshotShowsTheLitFloorAndTheInterface) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     mq::test::TempDir dir;
     std::string shot = (dir.Path() / "shot.png").string();
@@ -35,6 +35,10 @@ TEST(WindowRun, ScreenshotShowsTheLitFloor) {
     EXPECT_GT(p[0], p[2] + 40) << "expected the sand floor, got " << int(p[0]) << "," << int(p[1]) << ","
                                << int(p[2]);
     EXPECT_GT(p[0], 120);
+    // The demo's interface panel is drawn over the sky in the top right corner.
+    const unsigned char* q = pixels + (70 * w + (w - 150)) * 3;
+    EXPECT_LT(q[0], 100) << "expected the dark panel, got " << int(q[0]) << "," << int(q[1]) << "," << int(q[2]);
+    EXPECT_LT(q[2], 130);
     // Not blank: the picture holds many different colours.
     int changes = 0;
     for (int i = 3; i < w * h * 3; i += 3 * 97)
