@@ -182,10 +182,14 @@ void RopeBody::Unload() {
             m_PointQueue->Withdraw(m_ThreadID, m_InstanceID);
         if (m_ThreadID >= 0) m_PointQueue->DismissRegistration(m_ThreadID);
     }
+    ForgetQueue();
+    m_Loaded = false;
+}
+
+void RopeBody::ForgetQueue() {
     m_Requested = false;
     m_PointQueue = nullptr;
     m_ThreadID = -1;
-    m_Loaded = false;
 }
 
 } // namespace mq

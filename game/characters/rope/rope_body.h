@@ -72,6 +72,9 @@ public:
     void OnFinish();
     // Leaves the queue: drops a pending request, waits for one that is out with a worker.
     void Unload();
+    // The queue is gone (destroyed with its scene, after waiting for its workers): nothing is
+    // left to wait for or withdraw, and the rope is simulated no more.
+    void ForgetQueue();
 
     bool IsLoaded() const { return m_Loaded; }
     int ThreadID() const { return m_ThreadID; }

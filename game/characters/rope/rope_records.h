@@ -1,9 +1,12 @@
 #pragma once
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+
+#include "engine/data/fields.h"
 
 namespace mq {
 
@@ -17,12 +20,22 @@ inline float EvaluateRopeCurve(const RopeCurve* curve, float t) {
 
 // How a carried pile sways.
 struct PointBodyConfig {
+    static constexpr std::string_view TYPE_NAME = "PointBodyConfig";
+
     int ConstApplyCount = 5;     // constraint passes per simulation step
     float Drag = 0.8f;           // velocity damping scale
     RopeCurve DragCurve;         // damping along the rope, base (0) to tip (1)
     float OffDistance = 2;       // extra rope length beyond the items
     int Resolution = 20;         // number of rope points
     glm::vec3 Gravity{0, -1, 0}; // displacement per second added to every point
+
+    static void Describe(Fields<PointBodyConfig>& f) {
+        f.Add("ConstApplyCount", &PointBodyConfig::ConstApplyCount)
+            .Add("Drag", &PointBodyConfig::Drag)
+            .Add("OffDistance", &PointBodyConfig::OffDistance)
+            .Add("Resolution", &PointBodyConfig::Resolution)
+            .Add("Gravity", &PointBodyConfig::Gravity);
+    }
 };
 
 // One rope point.
