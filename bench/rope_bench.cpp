@@ -8,8 +8,11 @@
 
 #include "bench/alloc_counter.h"
 #include "engine/jobs/thread_pool.h"
+#include "game/characters/rope/point_body.h"
+#include "game/characters/rope/point_queue.h"
 #include "game/characters/rope/rope_body.h"
 #include "game/characters/rope/rope_queue.h"
+#include "game/characters/rope/rope_service.h"
 #include "game/characters/rope/rope_solver.h"
 
 using namespace mq;
@@ -110,6 +113,59 @@ static void BM_RopeMainThreadFrame(benchmark::State& state) {
     state.counters["piles"] = PILES;
 }
 BENCHMARK(BM_RopeMainThreadFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The same in a scene: 12 characters walking in circles with their piles' bodies, the rope queue
+// and its end-of-frame hand-over; one whole scene frame on the main thread.
+static void BM_RopeSceneFrame(benchmark::State& state) {
+    Scene scene;
+    PointQueue* queue = scene.CreateNode("level")->AddComponent<PointQueue>();
+    const PointBodyConfig config = Config();
+    std::vector<std::unique_ptr<Pile>> piles;
+    std::vector<Node*> characters;
+    for (int p = 0; p < PILES; ++p) {
+        Node* character = scene.CreateNode("character");
+        Node* back = character->CreateChild("back");
+        back->GetTransform().SetLocalPosition({0, 1, -0.3f});
+        Node* pileNode = scene.CreateNode("pile");
+        pileNode->GetTransform().SetPosition(back->GetTransform().Position());
+        PointBody* body = pileNode->AddComponent<PointBody>();
+        body->config = &config;
+        body->refPoint = back;
+        piles.push_back(std::make_unique<Pile>());
+        body->Connect(piles.back().get());
+        body->SetReferenceDistance(0.15f);
+        characters.push_back(character);
+    }
+    scene.Service<RopeService>().SetLeaderSpeed([] { return 4.0f; });
+    int frame = 0;
+    auto walk = [&] {
+        ++frame;
+        for (int p = 0; p < PILES; ++p) {
+            RopeReference r = Walking(p, frame);
+            characters[p]->GetTransform().SetPositionAndRotation(r.Position - glm::vec3(0, 1, 0),
+                                                                 LookRotation(r.Forward));
+        }
+    };
+    for (int i = 0; i < 10; ++i) {
+        walk();
+        scene.StepFrame(DT);
+        if (queue->Lanes()) queue->Lanes()->WaitForAllLanes();
+    }
+    long long allocations = 0;
+    for (auto _ : state) {
+        walk();
+        long long before = bench::AllocationCount();
+        auto start = std::chrono::steady_clock::now();
+        scene.StepFrame(DT);
+        auto end = std::chrono::steady_clock::now();
+        queue->Lanes()->WaitForAllLanes();
+        allocations += bench::AllocationCount() - before;
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+}
+BENCHMARK(BM_RopeSceneFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A whole frame of rope work as the workers see it: main thread, hand-over and both lanes.
 static void BM_RopeFrameWithWorkers(benchmark::State& state) {
