@@ -167,6 +167,26 @@ static void BM_RopeSceneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RopeSceneFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// The hand-over alone: two items to two sleeping workers, as the queue hands out two lanes.
+// Waking a sleeping thread is most of the main thread's share of a frame.
+static void BM_RopeHandOverToSleepingWorkers(benchmark::State& state) {
+    ThreadPool pool(2);
+    std::vector<ThreadPool::Work> works;
+    works.reserve(2);
+    int ran = 0;
+    for (auto _ : state) {
+        works.emplace_back([&ran] { benchmark::DoNotOptimize(ran); });
+        works.emplace_back([&ran] { benchmark::DoNotOptimize(ran); });
+        auto start = std::chrono::steady_clock::now();
+        pool.RunAll(works);
+        auto end = std::chrono::steady_clock::now();
+        works.clear();
+        pool.WaitIdle();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+BENCHMARK(BM_RopeHandOverToSleepingWorkers)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 // A whole frame of rope work as the workers see it: main thread, hand-over and both lanes.
 static void BM_RopeFrameWithWorkers(benchmark::State& state) {
     Level level;

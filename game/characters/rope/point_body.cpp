@@ -44,6 +44,7 @@ void PointBody::OnStart() {
         Log::Error("PointBody on {} has no reference point; its pile stays where it is", GetNode().Name());
         return;
     }
+    m_Service = &GetScene()->Service<RopeService>();
     m_PointQueue = PointQueue::Instance();
     RopeQueue* lanes = m_PointQueue ? m_PointQueue->Lanes() : nullptr;
     rope.Load(lanes, InstanceId(), GetTransform().Position(), Reference());
@@ -52,7 +53,7 @@ void PointBody::OnStart() {
 
 void PointBody::OnTick(float dt) {
     if (!m_Rope || !m_Rope->IsLoaded() || !refPoint) return;
-    const RopeService& service = GetScene()->Service<RopeService>();
+    const RopeService& service = *m_Service;
     // Until the level tells the player's pace, bases keep up at once.
     if (service.HasLeaderSpeed())
         m_Rope->Set(true, Reference(), service.LeaderSpeed(), dt);

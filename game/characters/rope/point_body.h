@@ -7,6 +7,7 @@
 namespace mq {
 
 class PointQueue;
+class RopeService;
 
 // The swaying rope under a carried pile (see RopeBody), as a component on the pile's own node.
 // It follows the reference point on the character every frame, takes the worker's results and
@@ -48,6 +49,7 @@ private:
 
     std::unique_ptr<RopeBody> m_Rope;
     Ref<PointQueue> m_PointQueue;
+    RopeService* m_Service = nullptr; // the scene's, which outlives the body
 };
 
 } // namespace mq

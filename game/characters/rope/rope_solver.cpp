@@ -193,37 +193,28 @@ bool RopeSolver::ComputeOffsetPoints(PointData& data) {
         twins[i].Length = len;
     }
 
-    float height = 0; // of the current item along the rope
-    float below = 0;  // rope length below pair `pair`
-    size_t pair = 0;
-    size_t turnedPair = pairs; // items on one pair share its rotation
-    glm::quat turn = glm::identity<glm::quat>();
-    bool placedAll = true;
-    for (OffsetPoint& point : offsets) {
-        bool placed = false;
-        for (size_t i = pair; i < pairs; ++i) {
-            float end = below + twins[i].Length;
-            if (height <= end) {
-                glm::vec3 dir = twins[i].Direction;
+    // Up the rope pair by pair; each pair takes the items whose height lies within it, bottom
+    // first. An item exactly at a pair's end stays on that pair.
+    float height = 0; // of the next item along the rope
+    float below = 0;  // rope length below pair i
+    size_t k = 0;
+    for (size_t i = 0; i < pairs && k < offsets.size(); ++i) {
+        const float end = below + twins[i].Length;
+        if (height <= end) {
+            const glm::vec3 dir = twins[i].Direction;
+            const glm::quat turn = ItemRotation(glm::cross(data.Forward, dir), dir);
+            do {
+                OffsetPoint& point = offsets[k];
                 point.Position = segments[i].PosNow + dir * (height - below);
-                if (i != turnedPair) {
-                    turn = ItemRotation(glm::cross(data.Forward, dir), dir);
-                    turnedPair = i;
-                }
                 point.Rotation = turn;
-                pair = i;
                 height += point.VerticalSize;
-                placed = true;
-                break;
-            }
-            below = end;
+                ++k;
+            } while (k < offsets.size() && height <= end);
         }
-        if (!placed) {
-            // The rope is too short: this item and every one above it keep their last placement.
-            placedAll = false;
-            break;
-        }
+        below = end;
     }
+    // The rope is too short when items are left: they keep their last placement.
+    const bool placedAll = k == offsets.size();
     if (data.NotEnoughLength) *data.NotEnoughLength = !placedAll;
     return placedAll;
 }
