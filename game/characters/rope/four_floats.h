@@ -36,6 +36,10 @@ inline FourFloats operator/(FourFloats a, FourFloats b) {
 inline FourFloats Sqrt(FourFloats a) {
     return {_mm_sqrt_ps(a.v)};
 }
+// a where a > b, else b (so b where a is NaN).
+inline FourFloats Max(FourFloats a, FourFloats b) {
+    return {_mm_max_ps(a.v, b.v)};
+}
 // Lanes where a > 0 (false for NaN), as an all-bits mask.
 inline FourFloats IsPositive(FourFloats a) {
     return {_mm_cmpgt_ps(a.v, _mm_setzero_ps())};
@@ -82,6 +86,9 @@ inline FourFloats operator/(FourFloats a, FourFloats b) {
 }
 inline FourFloats Sqrt(FourFloats a) {
     MQ_FOUR_FLOATS_LANEWISE(std::sqrt(a.v[i]));
+}
+inline FourFloats Max(FourFloats a, FourFloats b) {
+    MQ_FOUR_FLOATS_LANEWISE(a.v[i] > b.v[i] ? a.v[i] : b.v[i]);
 }
 // Here a mask lane is 1 or 0 rather than all bits.
 inline FourFloats IsPositive(FourFloats a) {

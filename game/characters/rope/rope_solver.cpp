@@ -14,20 +14,28 @@ float DragFactor(const PointData& data, size_t i, size_t n) {
            data.Drag * EvaluateRopeCurve(data.DragCurve, static_cast<float>(i) / static_cast<float>(n - 1));
 }
 
-// The Verlet step of Simulate, without the constraint passes.
-void Integrate(PointData& data, float deltaTime) {
-    std::vector<PhysicsSegment>& segments = *data.PhysicsSegments;
-    const size_t n = segments.size();
+// The request's table of drag factors, filled on the body's first step; null without a table.
+const float* DragTable(PointData& data) {
     std::vector<float>* table = data.DragFactors;
-    if (table && table->size() != n) {
+    if (!table) return nullptr;
+    const size_t n = data.PhysicsSegments->size();
+    if (table->size() != n) {
         table->resize(n);
         for (size_t i = 0; i < n; ++i)
             (*table)[i] = DragFactor(data, i, n);
     }
+    return table->data();
+}
+
+// The Verlet step of Simulate, without the constraint passes.
+void Integrate(PointData& data, float deltaTime) {
+    std::vector<PhysicsSegment>& segments = *data.PhysicsSegments;
+    const size_t n = segments.size();
+    const float* table = DragTable(data);
     const glm::vec3 fall = data.Gravity * deltaTime; // a displacement per second, not an acceleration
     for (size_t i = 0; i < n; ++i) {
         PhysicsSegment& s = segments[i];
-        float keep = table ? (*table)[i] : DragFactor(data, i, n);
+        float keep = table ? table[i] : DragFactor(data, i, n);
         glm::vec3 next = s.PosNow + (s.PosNow - s.PosOld) * keep + fall;
         next.y = std::max(data.MinY, next.y);
         s.PosOld = s.PosNow;
@@ -108,30 +116,69 @@ inline void PullFour(float* x, float* y, float* z, size_t i, FourFloats seg) {
     (bz + mz).Store(uz);
 }
 
-// The constraint passes of up to four ropes of the same shape (n >= 2 points, passes >= 1).
-// Pass k may work on pair i as soon as pass k - 1 is done with pair i + 1, so all passes run
-// together, each two pairs behind the one before; every pair still sees exactly the values it
-// would see with one pass after the other, while the passes' chains of square roots and
-// divisions overlap.
-void ConstrainFour(std::span<PointData> ropes, std::vector<float>& scratch) {
+// Simulate for up to four ropes of the same shape (n >= 2 points, passes >= 1), side by side:
+// the integration step, then the constraint passes. Pass k may work on pair i as soon as pass
+// k - 1 is done with pair i + 1, so all passes run together, each two pairs behind the one
+// before; every pair still sees exactly the values it would see with one pass after the other,
+// while the passes' chains of square roots and divisions overlap.
+void StepFour(std::span<PointData> ropes, float deltaTime, std::vector<float>& scratch) {
     const size_t n = ropes[0].PhysicsSegments->size();
     const int passes = ropes[0].ConstApplyCount;
-    scratch.resize(12 * n);
+    // Per point, four lanes each of: position, previous position, drag factor.
+    scratch.resize(28 * n);
     float* x = scratch.data();
     float* y = x + 4 * n;
     float* z = y + 4 * n;
-    float seg[4];
+    float* ox = z + 4 * n;
+    float* oy = ox + 4 * n;
+    float* oz = oy + 4 * n;
+    float* keep = oz + 4 * n;
+    float seg[4], fallX[4], fallY[4], fallZ[4], floor[4];
     for (size_t lane = 0; lane < 4; ++lane) {
         // Unused lanes repeat the last rope; their results are dropped.
-        const PointData& rope = ropes[std::min(lane, ropes.size() - 1)];
+        PointData& rope = ropes[std::min(lane, ropes.size() - 1)];
         const PhysicsSegment* s = rope.PhysicsSegments->data();
+        const float* table = DragTable(rope);
+        const glm::vec3 fall = rope.Gravity * deltaTime;
         seg[lane] = SegmentLength(rope);
+        fallX[lane] = fall.x;
+        fallY[lane] = fall.y;
+        fallZ[lane] = fall.z;
+        floor[lane] = rope.MinY;
         for (size_t i = 0; i < n; ++i) {
-            glm::vec3 p = i == 0 ? rope.StartPoint : s[i].PosNow; // the pinned base
-            x[4 * i + lane] = p.x;
-            y[4 * i + lane] = p.y;
-            z[4 * i + lane] = p.z;
+            const size_t at = 4 * i + lane;
+            x[at] = s[i].PosNow.x;
+            y[at] = s[i].PosNow.y;
+            z[at] = s[i].PosNow.z;
+            ox[at] = s[i].PosOld.x;
+            oy[at] = s[i].PosOld.y;
+            oz[at] = s[i].PosOld.z;
+            keep[at] = table ? table[i] : DragFactor(rope, i, n);
         }
+    }
+
+    const FourFloats fx = FourFloats::Load(fallX), fy = FourFloats::Load(fallY), fz = FourFloats::Load(fallZ);
+    const FourFloats minY = FourFloats::Load(floor);
+    for (size_t i = 0; i < n; ++i) {
+        float *px = x + 4 * i, *py = y + 4 * i, *pz = z + 4 * i;
+        FourFloats nowX = FourFloats::Load(px), nowY = FourFloats::Load(py), nowZ = FourFloats::Load(pz);
+        FourFloats k = FourFloats::Load(keep + 4 * i);
+        FourFloats nextX = nowX + (nowX - FourFloats::Load(ox + 4 * i)) * k + fx;
+        FourFloats nextY = nowY + (nowY - FourFloats::Load(oy + 4 * i)) * k + fy;
+        FourFloats nextZ = nowZ + (nowZ - FourFloats::Load(oz + 4 * i)) * k + fz;
+        nowX.Store(ox + 4 * i);
+        nowY.Store(oy + 4 * i);
+        nowZ.Store(oz + 4 * i);
+        nextX.Store(px);
+        Max(nextY, minY).Store(py);
+        nextZ.Store(pz);
+    }
+
+    for (size_t lane = 0; lane < 4; ++lane) { // the pinned base
+        const glm::vec3 start = ropes[std::min(lane, ropes.size() - 1)].StartPoint;
+        x[lane] = start.x;
+        y[lane] = start.y;
+        z[lane] = start.z;
     }
     const FourFloats segLength = FourFloats::Load(seg);
     const size_t steps = (n - 1) + 2 * static_cast<size_t>(passes - 1);
@@ -141,11 +188,15 @@ void ConstrainFour(std::span<PointData> ropes, std::vector<float>& scratch) {
             if (i < n) PullFour(x, y, z, i, segLength);
         }
     }
+
     for (size_t lane = 0; lane < ropes.size(); ++lane) {
         Pin(ropes[lane]);
         PhysicsSegment* s = ropes[lane].PhysicsSegments->data();
-        for (size_t i = 1; i < n; ++i)
-            s[i].PosNow = {x[4 * i + lane], y[4 * i + lane], z[4 * i + lane]};
+        for (size_t i = 1; i < n; ++i) {
+            const size_t at = 4 * i + lane;
+            s[i].PosNow = {x[at], y[at], z[at]};
+            s[i].PosOld = {ox[at], oy[at], oz[at]};
+        }
     }
 }
 
@@ -156,6 +207,15 @@ glm::quat ItemRotation(glm::vec3 side, glm::vec3 up) {
     if (!(len2 >= 1e-12f)) return glm::identity<glm::quat>();
     glm::vec3 forward = side * (1.0f / std::sqrt(len2));
     glm::vec3 right = glm::cross(up, forward);
+    // The rotation of the basis (right, up, forward). Mostly the pile stands within 120 degrees
+    // of unturned, where the real part is at least a half and gives the others directly.
+    const float trace = right.x + up.y + forward.z;
+    if (trace > 0) {
+        const float w = 0.5f * std::sqrt(trace + 1.0f);
+        const float scale = 0.25f / w;
+        return glm::quat(w, (up.z - forward.y) * scale, (forward.x - right.z) * scale,
+                         (right.y - up.x) * scale);
+    }
     return glm::quat_cast(glm::mat3(right, up, forward));
 }
 
@@ -220,17 +280,17 @@ bool RopeSolver::ComputeOffsetPoints(PointData& data) {
 }
 
 void RopeSolver::SimulateBatch(std::span<PointData> batch, float deltaTime, std::vector<float>& scratch) {
-    for (PointData& data : batch)
-        if (data.PhysicsSegments->size() >= 2) Integrate(data, deltaTime);
     for (size_t first = 0; first < batch.size();) {
-        if (batch[first].PhysicsSegments->size() < 2 || batch[first].ConstApplyCount <= 0) {
+        PointData& data = batch[first];
+        if (data.PhysicsSegments->size() < 2 || data.ConstApplyCount <= 0) {
+            Simulate(data, deltaTime);
             ++first;
             continue;
         }
         size_t end = first + 1;
-        while (end < batch.size() && end - first < 4 && SameShape(batch[first], batch[end]))
+        while (end < batch.size() && end - first < 4 && SameShape(data, batch[end]))
             ++end;
-        ConstrainFour(batch.subspan(first, end - first), scratch);
+        StepFour(batch.subspan(first, end - first), deltaTime, scratch);
         first = end;
     }
 }
