@@ -1,0 +1,90 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "engine/data/fields.h"
+#include "game/economy/copyable_event.h"
+#include "game/economy/leveled_value.h"
+#include "game/economy/resource_type.h"
+#include "game/economy/shared_object_codec.h"
+
+namespace mq {
+
+class ResourceBalances;
+
+// A leveled price in a resource, at a level.
+//
+// Copies (and Clone) share the `price` object with their source, so setting the level of one
+// moves the price of both; the `onUpgrade` subscribers present at the time of copying are
+// copied with it.
+class PricedAmount {
+public:
+    std::shared_ptr<LeveledULong> price = std::make_shared<LeveledULong>();
+    ResourceType Type = ResourceType::Cash;
+    int Level = 0;
+    CopyableEvent<> onUpgrade;
+
+    virtual ~PricedAmount() = default;
+
+    uint64_t Price() const { return price->Value(); }
+
+    virtual void SetLevel(int level);
+    // One level up, then onUpgrade.
+    void Upgrade();
+    bool IsValidToUpgrade(const ResourceBalances& balances) const;
+    // Takes the price of the current level; upgrades only if it was paid.
+    bool UpgradeAndPay(ResourceBalances& balances);
+
+    PricedAmount Clone() const { return *this; }
+
+    static void Describe(FieldList& f) { DescribeFields<PricedAmount>(f); }
+
+protected:
+    template <class Self>
+    static void DescribeFields(FieldList& f) {
+        f.Add<Self, std::shared_ptr<LeveledULong>>("price", &Self::price);
+        f.Add<Self, ResourceType>("Type", &Self::Type);
+    }
+};
+
+// A priced amount that buys a leveled value. The `value` object is shared by copies as well.
+template <class L>
+class Priced : public PricedAmount {
+public:
+    using ValueType = decltype(std::declval<const L&>().Value());
+
+    std::shared_ptr<L> value = std::make_shared<L>();
+
+    ValueType Value() const { return value->Value(); }
+
+    void SetLevel(int level) override {
+        PricedAmount::SetLevel(level);
+        value->SetLevel(level);
+    }
+
+protected:
+    template <class Self>
+    static void DescribeFields(FieldList& f) {
+        PricedAmount::DescribeFields<Self>(f);
+        f.Add<Self, std::shared_ptr<L>>("value", &Self::value);
+    }
+};
+
+struct PricedInt : Priced<LeveledInt> {
+    PricedInt Clone() const { return *this; }
+    static void Describe(FieldList& f) { DescribeFields<PricedInt>(f); }
+};
+struct PricedULong : Priced<LeveledULong> {
+    PricedULong Clone() const { return *this; }
+    static void Describe(FieldList& f) { DescribeFields<PricedULong>(f); }
+};
+struct PricedFloat : Priced<LeveledFloat> {
+    PricedFloat Clone() const { return *this; }
+    static void Describe(FieldList& f) { DescribeFields<PricedFloat>(f); }
+};
+struct PricedDouble : Priced<LeveledDouble> {
+    PricedDouble Clone() const { return *this; }
+    static void Describe(FieldList& f) { DescribeFields<PricedDouble>(f); }
+};
+
+} // namespace mq

@@ -1,0 +1,67 @@
+#include "game/economy/resource_manager_save.h"
+
+#include <cmath>
+#include <optional>
+
+#include "engine/core/log.h"
+
+namespace mq {
+namespace {
+
+// A whole number of zero or more. Integral floats (150.0) are accepted below 2^64.
+std::optional<uint64_t> ReadCount(const nlohmann::ordered_json& v) {
+    if (v.is_number_unsigned()) return v.get<uint64_t>();
+    if (v.is_number_integer()) return std::nullopt; // negative
+    if (v.is_number_float()) {
+        double d = v.get<double>();
+        if (d >= 0.0 && d < 18446744073709551616.0 && d == std::floor(d)) return static_cast<uint64_t>(d);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void to_json(nlohmann::ordered_json& j, const ResourceManagerSave& save) {
+    nlohmann::ordered_json resources = nlohmann::ordered_json::object();
+    for (const auto& [name, pair] : save.Resources)
+        resources[name] = nlohmann::ordered_json{{"Amount", pair.Amount}, {"Limit", pair.Limit}};
+    j = nlohmann::ordered_json{{"Resources", std::move(resources)}};
+}
+
+void from_json(const nlohmann::ordered_json& j, ResourceManagerSave& save) {
+    save.Resources.clear();
+    if (!j.is_object()) {
+        Log::Error("Resource balances record is not an object; no balances loaded");
+        return;
+    }
+    auto resources = j.find("Resources");
+    if (resources == j.end()) return;
+    if (!resources->is_object()) {
+        Log::Error("Resource balances record: Resources is not an object; no balances loaded");
+        return;
+    }
+    for (auto it = resources->begin(); it != resources->end(); ++it) {
+        const nlohmann::ordered_json& entry = it.value();
+        if (!entry.is_object()) {
+            Log::Error("Resource balance \"{}\" skipped: not an object", it.key());
+            continue;
+        }
+        ResourceManagerSavePair pair;
+        bool valid = true;
+        for (auto [key, out] : {std::pair{"Amount", &pair.Amount}, std::pair{"Limit", &pair.Limit}}) {
+            auto member = entry.find(key);
+            if (member == entry.end()) continue;
+            if (std::optional<uint64_t> count = ReadCount(*member)) {
+                *out = *count;
+            } else {
+                Log::Error("Resource balance \"{}\" skipped: {} is not a whole number of zero or more",
+                           it.key(), key);
+                valid = false;
+                break;
+            }
+        }
+        if (valid) save.Resources.emplace_back(it.key(), pair);
+    }
+}
+
+} // namespace mq
