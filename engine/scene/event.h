@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,6 +41,13 @@ public:
 
     void Clear() {
         if (m_List && !m_List->empty()) Writable().clear();
+    }
+
+    // Replaces this event's handlers by the ones `other` has now; later changes to either
+    // event do not reach the other (records whose copies keep their subscribers).
+    void CopyHandlersFrom(const Event& other) {
+        m_List = other.m_List;
+        m_NextToken = std::max(m_NextToken, other.m_NextToken);
     }
 
     bool Empty() const { return !m_List || m_List->empty(); }

@@ -48,10 +48,10 @@ public:
 
 protected:
     template <class Self>
-    static void DescribeFields(FieldList& f) {
-        f.Add<Self, SharedArray<T>>("values", &Self::values);
-        f.Add<Self, LevelingFunctionType>("levelingFunction", &Self::levelingFunction);
-        f.Add<Self, double>("increase", &Self::increase);
+    static void DescribeFields(Fields<Self>& f) {
+        f.Add("values", &LeveledValue::values);
+        f.Add("levelingFunction", &LeveledValue::levelingFunction);
+        f.Add("increase", &LeveledValue::increase);
     }
 
 private:
@@ -62,19 +62,19 @@ private:
 
 struct LeveledInt : LeveledValue<int32_t> {
     LeveledInt Clone() const { return *this; }
-    static void Describe(FieldList& f) { DescribeFields<LeveledInt>(f); }
+    static void Describe(Fields<LeveledInt>& f) { DescribeFields(f); }
 };
 struct LeveledFloat : LeveledValue<float> {
     LeveledFloat Clone() const { return *this; }
-    static void Describe(FieldList& f) { DescribeFields<LeveledFloat>(f); }
+    static void Describe(Fields<LeveledFloat>& f) { DescribeFields(f); }
 };
 struct LeveledDouble : LeveledValue<double> {
     LeveledDouble Clone() const { return *this; }
-    static void Describe(FieldList& f) { DescribeFields<LeveledDouble>(f); }
+    static void Describe(Fields<LeveledDouble>& f) { DescribeFields(f); }
 };
 struct LeveledULong : LeveledValue<uint64_t> {
     LeveledULong Clone() const { return *this; }
-    static void Describe(FieldList& f) { DescribeFields<LeveledULong>(f); }
+    static void Describe(Fields<LeveledULong>& f) { DescribeFields(f); }
 };
 
 extern template class LeveledValue<int32_t>;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "engine/data/fields.h"
 #include "game/economy/copyable_event.h"
@@ -37,13 +38,13 @@ public:
 
     PricedAmount Clone() const { return *this; }
 
-    static void Describe(FieldList& f) { DescribeFields<PricedAmount>(f); }
+    static void Describe(Fields<PricedAmount>& f) { DescribeFields(f); }
 
 protected:
     template <class Self>
-    static void DescribeFields(FieldList& f) {
-        f.Add<Self, std::shared_ptr<LeveledULong>>("price", &Self::price);
-        f.Add<Self, ResourceType>("Type", &Self::Type);
+    static void DescribeFields(Fields<Self>& f) {
+        f.Add("price", &PricedAmount::price);
+        f.Add("Type", &PricedAmount::Type);
     }
 };
 
@@ -64,27 +65,27 @@ public:
 
 protected:
     template <class Self>
-    static void DescribeFields(FieldList& f) {
-        PricedAmount::DescribeFields<Self>(f);
-        f.Add<Self, std::shared_ptr<L>>("value", &Self::value);
+    static void DescribeFields(Fields<Self>& f) {
+        PricedAmount::DescribeFields(f);
+        f.Add("value", &Priced::value);
     }
 };
 
 struct PricedInt : Priced<LeveledInt> {
     PricedInt Clone() const { return *this; }
-    static void Describe(FieldList& f) { DescribeFields<PricedInt>(f); }
+    static void Describe(Fields<PricedInt>& f) { DescribeFields(f); }
 };
 struct PricedULong : Priced<LeveledULong> {
     PricedULong Clone() const { return *this; }
-    static void Describe(FieldList& f) { DescribeFields<PricedULong>(f); }
+    static void Describe(Fields<PricedULong>& f) { DescribeFields(f); }
 };
 struct PricedFloat : Priced<LeveledFloat> {
     PricedFloat Clone() const { return *this; }
-    static void Describe(FieldList& f) { DescribeFields<PricedFloat>(f); }
+    static void Describe(Fields<PricedFloat>& f) { DescribeFields(f); }
 };
 struct PricedDouble : Priced<LeveledDouble> {
     PricedDouble Clone() const { return *this; }
-    static void Describe(FieldList& f) { DescribeFields<PricedDouble>(f); }
+    static void Describe(Fields<PricedDouble>& f) { DescribeFields(f); }
 };
 
 } // namespace mq

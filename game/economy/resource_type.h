@@ -21,7 +21,7 @@ struct CountedResource {
     ResourceType Resource = ResourceType::Cash;
     uint64_t Count = 0;
 
-    static void Describe(FieldList& f) {
+    static void Describe(Fields<CountedResource>& f) {
         f.Add("Resource", &CountedResource::Resource);
         f.Add("Count", &CountedResource::Count);
     }

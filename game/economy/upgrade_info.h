@@ -35,7 +35,7 @@ struct UpgradeInfo {
 
     UpgradeInfo Clone() const { return *this; }
 
-    static void Describe(FieldList& f) {
+    static void Describe(Fields<UpgradeInfo>& f) {
         f.Add("priceCurve", &UpgradeInfo::priceCurve);
         f.Add("valueCurve", &UpgradeInfo::valueCurve);
         f.Add("maxLevel", &UpgradeInfo::maxLevel);

@@ -27,7 +27,7 @@ struct ValueCurve {
 
     ValueCurve Clone() const { return *this; }
 
-    static void Describe(FieldList& f) {
+    static void Describe(Fields<ValueCurve>& f) {
         f.Add("valueCurve", &ValueCurve::valueCurve);
         f.Add("maxLevel", &ValueCurve::maxLevel);
         f.Add("type", &ValueCurve::type);

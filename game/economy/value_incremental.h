@@ -39,7 +39,7 @@ struct ValueIncremental {
 
     ValueIncremental Clone() const { return *this; }
 
-    static void Describe(FieldList& f) {
+    static void Describe(Fields<ValueIncremental>& f) {
         f.Add("baseValue", &ValueIncremental::baseValue);
         f.Add("incrementType", &ValueIncremental::incrementType);
         f.Add("amount", &ValueIncremental::amount);
