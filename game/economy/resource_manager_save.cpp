@@ -21,24 +21,26 @@ std::optional<uint64_t> ReadCount(const nlohmann::ordered_json& v) {
 
 } // namespace
 
-void to_json(nlohmann::ordered_json& j, const ResourceManagerSave& save) {
+namespace detail {
+
+nlohmann::ordered_json ResourceManagerSaveToJson(const ResourceManagerSave& save) {
     nlohmann::ordered_json resources = nlohmann::ordered_json::object();
     for (const auto& [name, pair] : save.Resources)
         resources[name] = nlohmann::ordered_json{{"Amount", pair.Amount}, {"Limit", pair.Limit}};
-    j = nlohmann::ordered_json{{"Resources", std::move(resources)}};
+    return nlohmann::ordered_json{{"Resources", std::move(resources)}};
 }
 
-void from_json(const nlohmann::ordered_json& j, ResourceManagerSave& save) {
-    save.Resources.clear();
+ResourceManagerSave ResourceManagerSaveFromJson(const nlohmann::ordered_json& j) {
+    ResourceManagerSave save;
     if (!j.is_object()) {
         Log::Error("Resource balances record is not an object; no balances loaded");
-        return;
+        return save;
     }
     auto resources = j.find("Resources");
-    if (resources == j.end()) return;
+    if (resources == j.end()) return save;
     if (!resources->is_object()) {
         Log::Error("Resource balances record: Resources is not an object; no balances loaded");
-        return;
+        return save;
     }
     for (auto it = resources->begin(); it != resources->end(); ++it) {
         const nlohmann::ordered_json& entry = it.value();
@@ -62,6 +64,9 @@ void from_json(const nlohmann::ordered_json& j, ResourceManagerSave& save) {
         }
         if (valid) save.Resources.emplace_back(it.key(), pair);
     }
+    return save;
 }
+
+} // namespace detail
 
 } // namespace mq

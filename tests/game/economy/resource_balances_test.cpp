@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "game/core/save/save_record.h"
 
 namespace mq {
 namespace {
@@ -160,14 +161,19 @@ TEST(ResourceBalances, LoadsDefaultsAndSavedRecords) {
     }
 }
 
-TEST(ResourceBalances, SavesOneEntryPerResource) {
+TEST(ResourceBalances, SavesOneEntryPerResourceThroughTheSaveRecords) {
     Balances b(150);
-    nlohmann::ordered_json j = b.balances.GetSaveFile();
-    EXPECT_EQ(j.dump(), R"({"Resources":{"Cash":{"Amount":150,"Limit":0}}})");
+    std::string text = WriteSaveRecord(b.balances.GetSaveFile());
+    EXPECT_EQ(text, R"({"Resources":{"Cash":{"Amount":150,"Limit":0}}})");
 
+    Balances limited(U64_MAX, 12);
+    ResourceManagerSave save;
+    std::string error;
+    ASSERT_TRUE(ReadSaveRecord(WriteSaveRecord(limited.balances.GetSaveFile()), save, error)) << error;
     ResourceBalances restored;
-    restored.LoadFromMemory(j.get<ResourceManagerSave>());
-    EXPECT_EQ(restored.Amount(CASH), 150u);
+    restored.LoadFromMemory(save);
+    EXPECT_EQ(restored.Amount(CASH), U64_MAX);
+    EXPECT_EQ(restored.LimitAmount(CASH), 12u);
 }
 
 } // namespace

@@ -74,6 +74,20 @@ TEST(ResourceManagerSave, ReadsAmountsExactlyAndSkipsBadEntries) {
     }
 }
 
+TEST(ResourceManagerSave, ReadsFromEitherJsonKind) {
+    const char* text =
+        R"({"Resources":{"Cash":{"Amount":18446744073709551615,"Limit":3},"Gold":{"Amount":-1}}})";
+    for (bool ordered : {true, false}) {
+        LogCapture log;
+        ResourceManagerSave save = ordered ? nlohmann::ordered_json::parse(text).get<ResourceManagerSave>()
+                                           : nlohmann::json::parse(text).get<ResourceManagerSave>();
+        ASSERT_EQ(save.Resources.size(), 1u) << ordered;
+        EXPECT_EQ(save.Resources[0].second.Amount, 18446744073709551615ull) << ordered;
+        EXPECT_EQ(save.Resources[0].second.Limit, 3u) << ordered;
+        EXPECT_TRUE(log.Contains("\"Gold\" skipped")) << ordered;
+    }
+}
+
 TEST(ResourceManagerSave, ABadEntryDoesNotStopTheOthers) {
     LogCapture log;
     ResourceManagerSave save = Read(R"({"Resources":{"Gold":{"Amount":-3},"Cash":{"Amount":42,"Limit":0}}})");
