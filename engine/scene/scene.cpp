@@ -135,7 +135,10 @@ void Scene::StopRoutinesBelow(Node& node) {
 }
 
 void Scene::ActivityChanged(Node& node) {
-    std::vector<Component*> changed;
+    if (m_ChangedDepth == m_ChangedLists.size())
+        m_ChangedLists.push_back(std::make_unique<std::vector<Component*>>());
+    std::vector<Component*>& changed = *m_ChangedLists[m_ChangedDepth++];
+    changed.clear();
     bool parentActive = node.m_Parent ? node.m_Parent->m_ActiveInHierarchy : true;
     node.UpdateActiveInHierarchy(parentActive, changed);
     // Hooks run after every flag is set; each checks its own state again, since a hook may
@@ -148,6 +151,7 @@ void Scene::ActivityChanged(Node& node) {
             Disable(*c);
         }
     }
+    --m_ChangedDepth;
 }
 
 void Scene::ScheduleDestroy(Node& node) {

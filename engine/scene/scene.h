@@ -143,6 +143,10 @@ private:
     bool m_TicksDirty = false, m_LateTicksDirty = false;
     std::vector<Ref<Component>> m_PendingStarts, m_StartSwap;
     std::vector<Ref<Node>> m_PendingDestroy;
+    // Lists of components whose activity changed, one per nested ActivityChanged, kept so that
+    // switching objects on and off (the pool does it at every spawn) does not allocate.
+    std::vector<std::unique_ptr<std::vector<Component*>>> m_ChangedLists;
+    size_t m_ChangedDepth = 0;
 
     std::vector<std::function<void()>> m_Phases[static_cast<size_t>(FramePhase::COUNT)];
     std::vector<std::pair<std::type_index, std::unique_ptr<SceneService>>> m_Services;
