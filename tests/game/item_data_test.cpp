@@ -8,6 +8,7 @@
 #include "engine/data/library.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/items/movie_disc.h"
+#include "game/items/resource_item.h"
 #include "game/items/trash.h"
 #include "game/items/use_item.h"
 
@@ -26,6 +27,8 @@ const Template TEMPLATES[] = {
     {"$items/Popcorn", "UseItem", ItemVersion::Popcorn},
     {"$items/Box", "Item", ItemVersion::Box},
     {"$items/Trash", "Trash", ItemVersion::Trash},
+    {"$items/CashBundle", "ResourceItem", ItemVersion::None},
+    {"$items/Ticket", "ResourceItem", ItemVersion::None},
 };
 
 // The space the item's shapes take, in the template's own coordinates.
@@ -77,6 +80,10 @@ TEST(ItemDataTest, EveryItemTemplateLoadsAndFitsItsDefinition) {
             ASSERT_NE(use->UseConfig(), nullptr);
             EXPECT_EQ(use->UseConfig()->TrashTemplate.Get(), trash) << "used items leave trash";
         }
+        if (auto* resource = dynamic_cast<const ResourceItem*>(item)) {
+            // Cash piles credit a landed bundle by asking whether its definition is a resource's.
+            EXPECT_EQ(dynamic_cast<const ResourceItemConfig*>(&config), resource->ResourceConfig());
+        }
 
         // An item rests on its origin and stays inside the room its definition gives it, so
         // piles built from the definition do not overlap.
@@ -90,6 +97,12 @@ TEST(ItemDataTest, EveryItemTemplateLoadsAndFitsItsDefinition) {
         EXPECT_LE(shape.Size().z, config.ZSize + 1e-4f);
         colours.emplace_back(t.name, colour);
     }
+    const auto* bundle = dynamic_cast<const ResourceItemConfig*>(
+        &library.Template("$items/CashBundle").GetComponent<Item>()->Config());
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(bundle->ResourceType, ResourceType::Cash);
+    EXPECT_GE(bundle->ItemPrice, 1u);
+
     // Told apart at a glance: the main colours of any two kinds differ clearly.
     for (size_t i = 0; i < colours.size(); ++i)
         for (size_t j = i + 1; j < colours.size(); ++j)
