@@ -42,7 +42,7 @@ public:
 PointBodyConfig Config() {
     PointBodyConfig config;
     // A keyed damping profile: light at the base, heavy at the tip.
-    config.DragCurve = [](float t) { return 0.3f + 0.7f * t * t * (3 - 2 * t); };
+    config.DragCurve = Curve({{0, 0.3f, 0, 0}, {1, 1, 0, 0}});
     return config;
 }
 

@@ -21,7 +21,7 @@ PointBodyConfig Config(float drag = 0.8f, glm::vec3 gravity = {0, -1, 0}) {
     PointBodyConfig config;
     config.Drag = drag;
     config.Gravity = gravity;
-    config.DragCurve = [](float t) { return 1.0f - 0.5f * t; };
+    config.DragCurve = Curve({{0, 1, -0.5f, -0.5f}, {1, 0.5f, -0.5f, -0.5f}}); // 1 - t / 2
     return config;
 }
 

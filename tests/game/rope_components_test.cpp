@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/log.h"
+#include "engine/data/library.h"
 #include "game/characters/rope/point_body.h"
 #include "game/characters/rope/point_queue.h"
 #include "game/characters/rope/rope_service.h"
@@ -24,6 +28,28 @@ TEST(PointQueue, AMissingQueueIsReportedAtEveryLookup) {
     EXPECT_TRUE(log.Contains("Rope Queue Should be present in the scene"));
 }
 
+TEST(PointBodyConfig, LoadsFromItsDataFileWithTheDragCurve) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() /
+        ("marquee-rope-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(root / "configs");
+    std::ofstream(root / "configs" / "Pile.json")
+        << R"({"ConstApplyCount": 4, "Drag": 0.5, "DragCurve": {"keys": [[0, 1, 0, 0], [1, 0.25, 0, 0]]},
+               "OffDistance": 1.5, "Resolution": 12, "Gravity": [0, -2, 0]})";
+    {
+        DataLibrary library(root);
+        const PointBodyConfig& config = library.Record<PointBodyConfig>("$configs/Pile");
+        EXPECT_EQ(config.ConstApplyCount, 4);
+        EXPECT_FLOAT_EQ(config.Drag, 0.5f);
+        EXPECT_FLOAT_EQ(config.DragCurve.Evaluate(0), 1);
+        EXPECT_FLOAT_EQ(config.DragCurve.Evaluate(1), 0.25f);
+        EXPECT_FLOAT_EQ(config.OffDistance, 1.5f);
+        EXPECT_EQ(config.Resolution, 12);
+        EXPECT_EQ(config.Gravity, glm::vec3(0, -2, 0));
+    }
+    std::filesystem::remove_all(root);
+}
+
 // A level with the rope queue and characters whose piles have bodies.
 class ThreadedPointBody : public testing::Test {
 protected:
@@ -35,6 +61,7 @@ protected:
         Node* level = scene.CreateNode("level");
         queue = level->CreateChild("ropes")->AddComponent<PointQueue>();
         config.Gravity = {0, 0, 0};
+        config.DragCurve = Curve({{0, 1, 0, 0}});
     }
 
     struct Character {
@@ -142,6 +169,7 @@ TEST_F(ThreadedPointBody, MissingSettingsAreReportedAndTheBodyStaysSafe) {
     auto c = AddCharacter({0, 0, 0}, 2, false);
     Frames(5);
     EXPECT_TRUE(log.Contains("has no config")) << log.Text();
+    EXPECT_TRUE(log.Contains("has no drag curve")) << log.Text();
     EXPECT_TRUE(log.Contains("has no reference point")) << log.Text();
     EXPECT_FALSE(c->body->Rope().IsLoaded());
     EXPECT_EQ(c->items.TotalPlaced(), 0);

@@ -35,7 +35,7 @@ class RopeSolverStep : public testing::TestWithParam<StepCase> {};
 TEST_P(RopeSolverStep, MovesEachPointByDampedVelocityPlusGravityTimesDt) {
     const StepCase c = GetParam();
     RopeRequest r({{c.now, c.old}, {c.now, c.old}});
-    r.curve = [v = c.curveValue](float) { return v; };
+    r.curve = Curve({{0, c.curveValue, 0, 0}});
     r.data.Drag = c.drag;
     r.data.Gravity = c.gravity;
     r.data.MinY = c.minY;
@@ -67,21 +67,17 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(RopeSolver, ReadsTheDragCurveFromBaseToTip) {
-    std::vector<float> asked;
     RopeRequest r(StraightRope({0, 0, 0}, {0, 1, 0}, 5, 1));
     for (PhysicsSegment& s : r.segments)
-        s.PosOld = s.PosNow - glm::vec3(1, 0, 0); // moving +x by 1
-    r.curve = [&asked](float t) {
-        asked.push_back(t);
-        return t;
-    };
+        s.PosOld = s.PosNow - glm::vec3(1, 0, 0);  // moving +x by 1
+    r.curve = Curve({{0, 0, 1, 1}, {1, 1, 1, 1}}); // the curve's value is t
     r.data.Drag = 1;
     r.data.ConstApplyCount = 0;
     r.data.MinY = -10;
     RopeSolver::Simulate(r.data, 0.1f);
-    EXPECT_EQ(asked, (std::vector<float>{0, 0.25f, 0.5f, 0.75f, 1}));
-    for (size_t i = 0; i < r.segments.size(); ++i) // keeps 1 - t of its velocity
-        EXPECT_NEAR(r.segments[i].PosNow.x, 1.0f - asked[i], 1e-6f) << i;
+    // Point i is read at t = i / 4 and keeps 1 - t of its velocity.
+    for (size_t i = 0; i < r.segments.size(); ++i)
+        EXPECT_NEAR(r.segments[i].PosNow.x, 1.0f - 0.25f * static_cast<float>(i), 1e-6f) << i;
 }
 
 TEST(RopeSolver, AnEmptyDragCurveMeansNoDamping) {
@@ -196,7 +192,7 @@ TEST_P(RopeSolverRest, WithoutGravityOrDragTheRopeKeepsItsShape) {
     r.data.Drag = 0;
     r.data.Gravity = {0, 0, 0};
     r.data.MinY = -100;
-    r.curve = [](float) { return 1.0f; };
+    r.curve = Curve({{0, 1, 0, 0}});
     for (int step = 0; step < 600; ++step)
         RopeSolver::Simulate(r.data, 1.0f / 60);
     for (size_t i = 0; i < start.size(); ++i)
@@ -223,7 +219,7 @@ TEST(RopeSolver, WithDefaultGravityAnUprightRopeSagsUntilTheConstraintsBalance) 
     r.data.Drag = config.Drag;
     r.data.Gravity = config.Gravity;
     r.data.MinY = minY;
-    r.curve = [](float t) { return 1.0f - 0.5f * t; };
+    r.curve = Curve({{0, 1, -0.5f, -0.5f}, {1, 0.5f, -0.5f, -0.5f}}); // 1 - t / 2
     const float top = r.segments.back().PosNow.y;
 
     std::vector<PhysicsSegment> before;
@@ -367,7 +363,7 @@ TEST(RopeSolver, ABatchGivesEachRopeTheResultOfStepsOneAtATime) {
                 shapes[k].collapsed ? glm::vec3(float(k), 0, 0) : glm::vec3(float(k) + 0.2f, 0.1f, -0.3f);
             r->data.Gravity = {0, -1, 0};
             r->data.Drag = 0.8f;
-            r->curve = [](float t) { return 1 - 0.5f * t; };
+            r->curve = Curve({{0, 1, -0.5f, -0.5f}, {1, 0.5f, -0.5f, -0.5f}}); // 1 - t / 2
             r->data.FullLength = 0.25f * static_cast<float>(shapes[k].points);
             r->data.ConstApplyCount = shapes[k].passes;
             r->data.MinY = 0;

@@ -67,7 +67,7 @@ struct RopeRequest {
     std::vector<PhysicsSegment> segments;
     std::vector<TwinPointData> twins;
     std::vector<OffsetPoint> offsets;
-    RopeCurve curve;
+    Curve curve;
     bool notEnoughLength = false;
     PointData data;
 

@@ -15,8 +15,11 @@ RopeBody& PointBody::Rope() {
             settings = *config;
         else
             Log::Error("PointBody on {} has no config; using the defaults", GetNode().Name());
-        // Without an authored profile the drag applies evenly along the rope.
-        if (!settings.DragCurve) settings.DragCurve = [](float) { return 1.0f; };
+        if (settings.DragCurve.Empty()) {
+            Log::Error("PointBody on {} has no drag curve; the drag applies evenly along the rope",
+                       GetNode().Name());
+            settings.DragCurve = Curve({{0, 1, 0, 0}});
+        }
         m_Rope = std::make_unique<RopeBody>(std::move(settings), minY);
     }
     return *m_Rope;

@@ -6,17 +6,10 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/anim/curve.h"
 #include "engine/data/fields.h"
 
 namespace mq {
-
-// The damping profile along a rope, from the base (0) to the tip (1). Worker threads evaluate
-// it, so it must not change once a body uses it. An empty curve reads as 0 everywhere.
-using RopeCurve = std::function<float(float)>;
-
-inline float EvaluateRopeCurve(const RopeCurve* curve, float t) {
-    return curve && *curve ? (*curve)(t) : 0.0f;
-}
 
 // How a carried pile sways.
 struct PointBodyConfig {
@@ -24,7 +17,7 @@ struct PointBodyConfig {
 
     int ConstApplyCount = 5;     // constraint passes per simulation step
     float Drag = 0.8f;           // velocity damping scale
-    RopeCurve DragCurve;         // damping along the rope, base (0) to tip (1)
+    Curve DragCurve;             // damping along the rope, base (0) to tip (1); read by workers
     float OffDistance = 2;       // extra rope length beyond the items
     int Resolution = 20;         // number of rope points
     glm::vec3 Gravity{0, -1, 0}; // displacement per second added to every point
@@ -32,6 +25,7 @@ struct PointBodyConfig {
     static void Describe(Fields<PointBodyConfig>& f) {
         f.Add("ConstApplyCount", &PointBodyConfig::ConstApplyCount)
             .Add("Drag", &PointBodyConfig::Drag)
+            .Add("DragCurve", &PointBodyConfig::DragCurve)
             .Add("OffDistance", &PointBodyConfig::OffDistance)
             .Add("Resolution", &PointBodyConfig::Resolution)
             .Add("Gravity", &PointBodyConfig::Gravity);
@@ -80,7 +74,7 @@ struct PointData {
     float FullLength = 0;
     int ConstApplyCount = 0;
     float Drag = 0;
-    const RopeCurve* DragCurve = nullptr;
+    const Curve* DragCurve = nullptr;
     // The body's table of the velocity each point keeps, 1 - Drag * DragCurve(i / (n - 1)),
     // filled on its first step (the drag and its curve do not change for a body). Without a
     // table the curve is read on every step.

@@ -10,8 +10,9 @@ namespace mq {
 namespace {
 
 float DragFactor(const PointData& data, size_t i, size_t n) {
-    return 1.0f -
-           data.Drag * EvaluateRopeCurve(data.DragCurve, static_cast<float>(i) / static_cast<float>(n - 1));
+    return 1.0f - data.Drag * (data.DragCurve ? data.DragCurve->Evaluate(static_cast<float>(i) /
+                                                                         static_cast<float>(n - 1))
+                                              : 0.0f);
 }
 
 // The request's table of drag factors, filled on the body's first step; null without a table.
