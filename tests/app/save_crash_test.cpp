@@ -22,7 +22,7 @@ TEST(SaveCrash, KilledGameAlwaysLeavesALoadableDocument) {
     const std::string exe = std::string(MARQUEE_BIN_DIR) + "/app/marquee";
     const std::string key = SaveManager::GetKey(0);
     std::mt19937 rng(1234);
-    bool everSaved = false;
+    bool everSaved = false; // from the first round on, a document must always be there
 
     for (int round = 0; round < 20; ++round) {
         pid_t pid = fork();
@@ -36,7 +36,10 @@ TEST(SaveCrash, KilledGameAlwaysLeavesALoadableDocument) {
             execl(exe.c_str(), exe.c_str(), "--headless", "--data-dir", dir.Path().c_str(), (char*)nullptr);
             _exit(127);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(40 + rng() % 160));
+        // The first round gives start-up time to reach its first saves even on a slow, loaded
+        // host with sanitizers, so the later rounds always have a document to tear.
+        int wait = round == 0 ? 2000 : 20 + static_cast<int>(rng() % 300);
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
