@@ -4,14 +4,19 @@
 
 namespace mq {
 
-// The boss's office: the player's own upgrades. For now it holds the income value the cash
-// balance reads, at its current level; the other upgrades, buying them, the room's window and
-// its saved levels arrive with the staff rooms.
+// The boss's office: the player's own upgrades. Characters and the cash balance read its values
+// directly, so an upgrade takes effect at once. For now it holds the income value the cash
+// balance reads and the capacity the player's carried pile reads, each at its current level;
+// the other upgrades, buying them, the room's window and its saved levels arrive with the staff
+// rooms.
 class BossRoom : public Singleton<BossRoom> {
     MQ_COMPONENT(BossRoom)
 public:
     UpgradeInfo PlayerIncome;
-    static void Describe(Fields<BossRoom>& f) { f.Add("PlayerIncome", &BossRoom::PlayerIncome); }
+    UpgradeInfo PlayerCapacity; // how many items the player carries
+    static void Describe(Fields<BossRoom>& f) {
+        f.Add("PlayerIncome", &BossRoom::PlayerIncome).Add("PlayerCapacity", &BossRoom::PlayerCapacity);
+    }
 
     // At level 0 until the room's own levels are saved and bought.
     void OnCreate() override;
