@@ -1,5 +1,13 @@
 #include "game/core/game.h"
 
+#include <algorithm>
+
+#include "game/characters/character.h"
+#include "game/characters/movement/movement_controller.h"
+#include "game/characters/player/player.h"
+#include "game/characters/rope/point_queue.h"
+#include "game/characters/rope/rope_service.h"
+#include "game/core/pool/object_pool.h"
 #include "game/presentation/sound/haptic_manager.h"
 #include "game/presentation/sound/sound_manager.h"
 
@@ -7,26 +15,112 @@ namespace mq {
 
 MQ_REGISTER_COMPONENT(Game);
 
+Player* Game::GetPlayer() const {
+    return Characters.empty() ? nullptr : dynamic_cast<Player*>(Characters.front().Get());
+}
+
+Player* Game::SpawnPlayer(bool setPosition) {
+    const Player* templ = GlobalConfig ? GlobalConfig->playerTemplate.Get() : nullptr;
+    if (!templ) {
+        Log::Error("Game {} has no player template to spawn", GetNode().Name());
+        return nullptr;
+    }
+    Player* player = ObjectPool::SpawnObject(*templ, characterParent.Get());
+    if (!player) return nullptr;
+    if (setPosition && playerStartPoint) {
+        const Transform& start = playerStartPoint->GetTransform();
+        player->GetTransform().SetPositionAndRotation(start.Position(), start.Rotation());
+    }
+    Characters.emplace_back(player);
+    // Carried piles catch up with their characters at a pace set by the player's walking speed.
+    Ref<Game> self = this;
+    GetScene()->Service<RopeService>().SetLeaderSpeed([self] {
+        const Game* game = self.Get();
+        const Player* p = game ? game->GetPlayer() : nullptr;
+        const MovementController* controller = p ? p->Controller() : nullptr;
+        return controller ? controller->Speed() : 0.0f;
+    });
+    return player;
+}
+
+Character* Game::SpawnAI(const Node& target) {
+    return SpawnAI(target.GetTransform().Position(), target.GetTransform().Rotation());
+}
+
+Character* Game::SpawnAI(glm::vec3 position, glm::quat rotation) {
+    const Character* templ = GlobalConfig ? GlobalConfig->workerTemplate.Get() : nullptr;
+    if (!templ) {
+        Log::Error("Game {} has no worker template to spawn", GetNode().Name());
+        return nullptr;
+    }
+    Character* worker = ObjectPool::SpawnObject(*templ, position, rotation, characterParent.Get());
+    if (!worker) return nullptr;
+    Ref<Game> self = this;
+    worker->onKilled.Subscribe([self](Character& killed) {
+        if (Game* game = self.Get()) game->OnCharacterKilled(killed);
+    });
+    Characters.emplace_back(worker);
+    return worker;
+}
+
+void Game::OnCharacterKilled(Character& character) {
+    auto it = std::find_if(Characters.begin(), Characters.end(),
+                           [&](const Ref<Character>& c) { return c.Get() == &character; });
+    if (it == Characters.end()) {
+        Log::Error("Trying to remove character which is not here");
+        return;
+    }
+    Characters.erase(it);
+}
+
 void Game::LoadDefault() {
-    m_PlayerSave.reset();
-    m_AISaves.clear();
+    m_UnspawnedAISaves.clear();
+    if (Player* player = SpawnPlayer(false)) player->LoadDefault();
 }
 
 void Game::LoadFromMemory(const GameSave& save) {
+    m_UnspawnedAISaves.clear();
+    if (Player* player = SpawnPlayer(false)) {
+        if (save.PlayerSave)
+            player->LoadFromMemory(*save.PlayerSave);
+        else
+            player->LoadDefault();
+    }
     // Sound and haptics start on at every launch; a saved "off" switches them off.
     if (!save.soundSetting)
         if (SoundManager* sound = SoundManager::Instance(); sound && sound->soundIsOn) sound->ToggleSound();
     if (!save.hapticSetting)
         if (HapticManager* haptic = HapticManager::Instance(); haptic && haptic->hapticIsOn)
             haptic->ToggleHaptic();
-    m_PlayerSave = save.PlayerSave;
-    m_AISaves = save.AISaves;
+    for (const nlohmann::json& record : save.AISaves) {
+        if (!GlobalConfig || !GlobalConfig->workerTemplate) {
+            m_UnspawnedAISaves.push_back(record); // kept for a build that has workers
+            continue;
+        }
+        Character* worker = SpawnAI(glm::vec3(0), glm::quat(1, 0, 0, 0));
+        if (!worker) continue;
+        std::string error;
+        if (!worker->LoadFromText(record.dump(), error)) {
+            Log::Error("A saved worker could not be read ({}); it starts afresh", error);
+            worker->LoadDefault();
+        }
+    }
 }
 
 GameSave Game::GetSaveFile() {
+    GameSave save;
+    if (Player* player = GetPlayer()) save.PlayerSave = player->GetPlayerSave();
+    for (size_t i = 1; i < Characters.size(); ++i) {
+        Character* worker = Characters[i].Get();
+        if (!worker) continue;
+        save.AISaves.push_back(nlohmann::json::parse(worker->SaveToText(), nullptr, false));
+    }
+    save.AISaves.insert(save.AISaves.end(), m_UnspawnedAISaves.begin(), m_UnspawnedAISaves.end());
     SoundManager* sound = SoundManager::Instance();
     HapticManager* haptic = HapticManager::Instance();
-    return {m_PlayerSave, m_AISaves, sound ? sound->soundIsOn : true, haptic ? haptic->hapticIsOn : true};
+    save.soundSetting = sound ? sound->soundIsOn : true;
+    save.hapticSetting = haptic ? haptic->hapticIsOn : true;
+    return save;
 }
 
 } // namespace mq

@@ -1,51 +1,85 @@
 #pragma once
 #include <optional>
+#include <string_view>
 #include <vector>
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include "game/characters/player/player.h"
 #include "game/core/save/saved_object.h"
 #include "game/core/singleton.h"
 
 namespace mq {
 
-// The record of the level root. The player and worker records are kept as they were read
-// until the characters that own them exist in this build, so a saved game loses nothing.
+// The templates the level root spawns its characters from.
+struct GameGlobalConfig {
+    static constexpr std::string_view TYPE_NAME = "GameGlobalConfig";
+    Ref<Player> playerTemplate;
+    Ref<Character> workerTemplate; // none until the game has workers
+    static void Describe(Fields<GameGlobalConfig>& f) {
+        f.Add("playerTemplate", &GameGlobalConfig::playerTemplate)
+            .Add("workerTemplate", &GameGlobalConfig::workerTemplate);
+    }
+};
+
+// The record of the level root. Each worker's record is kept as the worker wrote it, and read
+// back by the worker spawned for it.
 struct GameSave {
-    std::optional<nlohmann::json> PlayerSave;
+    std::optional<mq::PlayerSave> PlayerSave;
     std::vector<nlohmann::json> AISaves;
     bool soundSetting = true;
     bool hapticSetting = true;
 };
 MQ_SAVE_RECORD(GameSave, PlayerSave, AISaves, soundSetting, hapticSetting)
 
-// The root of every level template: the level's reference points and its saved settings
-// (sound and haptics live in their managers; the level root saves and restores them).
-// Spawning the player and the workers, the stations' lists and the tutorial gates arrive with
-// the characters, stations and tutorial.
+// The root of every level template: the level's reference points, the live characters with
+// the player first, and the saved settings (sound and haptics live in their managers; the
+// level root saves and restores them). The stations' lists and the tutorial gates arrive with
+// the stations and the tutorial.
 class Game : public Singleton<Game>, public SavedObject<GameSave> {
     MQ_COMPONENT(Game)
 public:
+    const GameGlobalConfig* GlobalConfig = nullptr;
     Ref<Node> InventoryParent;
     Ref<Node> characterParent;
     Ref<Node> playerStartPoint;
     Ref<Node> cashSpawnPointForStart;
     static void Describe(Fields<Game>& f) {
-        f.Add("InventoryParent", &Game::InventoryParent)
+        f.Add("GlobalConfig", &Game::GlobalConfig)
+            .Add("InventoryParent", &Game::InventoryParent)
             .Add("characterParent", &Game::characterParent)
             .Add("playerStartPoint", &Game::playerStartPoint)
             .Add("cashSpawnPointForStart", &Game::cashSpawnPointForStart);
     }
 
+    // The live player and workers; the player is element 0.
+    std::vector<Ref<Character>> Characters;
+    // Element 0 as the player; null when there is none.
+    Player* GetPlayer() const;
+
+    // Takes a player from the pool under characterParent; with setPosition it stands on
+    // playerStartPoint. Appended to Characters. Null (with an error) without a player template.
+    Player* SpawnPlayer(bool setPosition);
+    // Takes a worker from the pool, placed so, under characterParent; it leaves Characters when
+    // it is killed. Null (with an error) without a worker template.
+    Character* SpawnAI(const Node& target);
+    Character* SpawnAI(glm::vec3 position, glm::quat rotation);
+    // Drops a character from Characters; one that is not there is an error.
+    void OnCharacterKilled(Character& character);
+
     int Queue() const override { return SaveFileQueue::Late; }
     std::string SaveFileIdentifier() const override { return "__Game"; }
+    // A fresh game: the player, with its defaults where the pool puts it.
     void LoadDefault() override;
+    // The player from its record, the sound and haptics settings, then one worker per record.
     void LoadFromMemory(const GameSave& save) override;
     GameSave GetSaveFile() override;
 
 private:
-    std::optional<nlohmann::json> m_PlayerSave;
-    std::vector<nlohmann::json> m_AISaves;
+    // Worker records read while there is no worker template: written back unchanged.
+    std::vector<nlohmann::json> m_UnspawnedAISaves;
 };
 
 } // namespace mq
