@@ -252,8 +252,10 @@ void Scene::StepFrame(float dt) {
     m_Clock.Advance(dt);
     float gameDt = m_Clock.deltaTime;
     RunPhase(FramePhase::Input);
-    RunPhase(FramePhase::Physics);
+    // Starts come before the overlap pass, so a component that subscribes to a zone when it
+    // starts hears about the bodies already standing in it on the first frame.
     RunStarts();
+    RunPhase(FramePhase::Physics);
     RunTicks(m_Ticks, false, gameDt);
     m_Routines.Step(m_Clock.time, m_Clock.realTime);
     RunPhase(FramePhase::Tweens);

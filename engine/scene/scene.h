@@ -16,7 +16,7 @@
 namespace mq {
 
 // Points in the frame where platform services do their work. The whole frame runs:
-// Input → Physics → OnStart → OnTick → routines → Tweens → OnLateTick → EndOfFrame →
+// Input → OnStart → Physics → OnTick → routines → Tweens → OnLateTick → EndOfFrame →
 // deferred destruction → Render.
 enum class FramePhase { Input, Physics, Tweens, EndOfFrame, Render, COUNT };
 

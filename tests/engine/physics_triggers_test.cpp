@@ -149,6 +149,29 @@ TEST_F(PhysicsTriggers, ShapesFollowTheNodesWorldTransformAndScale) {
 }
 
 // Volumes see bodies only; two volumes or two bodies never report each other.
+// A zone's owner that subscribes when it starts still hears about a body that stood in the
+// zone from the start: starts run before the frame's overlap pass.
+struct StartListener : Component {
+    MQ_COMPONENT(StartListener)
+public:
+    Collider* volume = nullptr;
+    std::vector<std::string> heard;
+    void OnStart() override {
+        volume->onEnter.Subscribe([this](Collider& other) { heard.push_back(other.GetNode().Name()); });
+    }
+};
+
+TEST_F(PhysicsTriggers, ASubscriberThatStartsWithTheZoneHearsBodiesAlreadyInside) {
+    Collider* v = Make("V", ColliderShape::Box, true, {0, 0, 0});
+    Body("B", {0.2f, 0, 0});
+    auto listener = std::make_unique<StartListener>();
+    listener->volume = v;
+    StartListener* raw = listener.get();
+    v->GetNode().AttachComponent(std::move(listener));
+    scene.StepFrame(DT);
+    EXPECT_EQ(raw->heard, std::vector<std::string>{"B"});
+}
+
 TEST_F(PhysicsTriggers, OnlyVolumeBodyPairsCount) {
     Volume("V1", {0, 0, 0});
     Volume("V2", {0.2f, 0, 0});
