@@ -1,49 +1,14 @@
 // The interface's icons, drawn from shapes so the game needs no image files.
-#include <cmath>
-#include <initializer_list>
-
 #include "engine/render/draw2d.h"
+#include "engine/render/icon_pen.h"
 
 namespace mq {
 namespace {
 
-// Draws in an icon's own square, [-0.5, 0.5] on both axes, placed, sized and turned.
-struct Pen {
-    Draw2D& d;
-    glm::vec2 centre;
-    float size;
-    float turn; // degrees clockwise
-    std::vector<glm::vec2>& points;
-
-    glm::vec2 P(glm::vec2 u) const {
-        float a = glm::radians(turn), c = std::cos(a), s = std::sin(a);
-        return centre + size * glm::vec2(u.x * c + u.y * s, -u.x * s + u.y * c);
-    }
-    void Circle(glm::vec2 u, float r, glm::vec4 col) { d.FillCircle(P(u), r * size, col); }
-    void Arc(glm::vec2 u, float r0, float r1, float start, float sweep, glm::vec4 col) {
-        d.FillArc(P(u), r0 * size, r1 * size, start + turn, sweep, col);
-    }
-    void Poly(std::initializer_list<glm::vec2> pts, glm::vec4 col) {
-        points.clear();
-        for (glm::vec2 p : pts)
-            points.push_back(P(p));
-        d.FillConvex(points, col);
-    }
-    void Box(glm::vec2 lo, glm::vec2 hi, glm::vec4 col) { Poly({lo, {hi.x, lo.y}, hi, {lo.x, hi.y}}, col); }
-    void RoundBox(glm::vec2 lo, glm::vec2 hi, float radius, glm::vec4 col) {
-        Draw2D::RoundedOutline({lo, hi}, radius, 4, points);
-        for (glm::vec2& p : points)
-            p = P(p);
-        d.FillConvex(points, col);
-    }
-    void Line(glm::vec2 a, glm::vec2 b, float thickness, glm::vec4 col) {
-        d.DrawLine(P(a), P(b), thickness * size, col);
-    }
-    void Speaker(glm::vec4 col) {
-        Box({-0.42f, -0.13f}, {-0.24f, 0.13f}, col);
-        Poly({{-0.24f, -0.13f}, {-0.04f, -0.32f}, {-0.04f, 0.32f}, {-0.24f, 0.13f}}, col);
-    }
-};
+void Speaker(IconPen& pen, glm::vec4 col) {
+    pen.Box({-0.42f, -0.13f}, {-0.24f, 0.13f}, col);
+    pen.Poly({{-0.24f, -0.13f}, {-0.04f, -0.32f}, {-0.04f, 0.32f}, {-0.24f, 0.13f}}, col);
+}
 
 } // namespace
 
@@ -51,7 +16,7 @@ void Draw2D::DrawIcon(Icon icon, glm::vec2 centre, float size, glm::vec4 c, floa
     if (!(size > 0) || c.w <= 0) return;
     const glm::vec4 dark(glm::vec3(c) * 0.55f, c.w);
     const glm::vec4 light(glm::mix(glm::vec3(c), glm::vec3(1), 0.55f), c.w);
-    Pen pen{*this, centre, size, rotationDegrees, m_Scratch[2]};
+    IconPen pen{*this, centre, size, rotationDegrees, m_Scratch[2]};
     switch (icon) {
     case Icon::Coin:
         pen.Circle({0, 0}, 0.46f, c);
@@ -118,12 +83,12 @@ void Draw2D::DrawIcon(Icon icon, glm::vec2 centre, float size, glm::vec4 c, floa
         pen.Arc({0, 0}, 0.14f, 0.19f, 0, 360, dark);
         break;
     case Icon::SoundOn:
-        pen.Speaker(c);
+        Speaker(pen, c);
         pen.Arc({-0.04f, 0}, 0.14f, 0.2f, 50, 80, c);
         pen.Arc({-0.04f, 0}, 0.28f, 0.34f, 45, 90, c);
         break;
     case Icon::SoundOff:
-        pen.Speaker(c);
+        Speaker(pen, c);
         pen.Line({0.1f, -0.15f}, {0.4f, 0.15f}, 0.08f, c);
         pen.Line({0.1f, 0.15f}, {0.4f, -0.15f}, 0.08f, c);
         break;

@@ -1,46 +1,10 @@
 #include "engine/ui/ui_icons.h"
 
-#include <cmath>
-#include <initializer_list>
-#include <vector>
-
 #include "engine/render/draw2d.h"
+#include "engine/render/icon_pen.h"
 
 namespace mq {
 namespace {
-
-// Draws in the symbol's own square, [-0.5, 0.5] on both axes, placed, sized and turned.
-struct Pen {
-    Draw2D& d;
-    glm::vec2 centre;
-    float size;
-    float turn; // degrees clockwise
-    std::vector<glm::vec2>& points;
-
-    glm::vec2 P(glm::vec2 u) const {
-        float a = glm::radians(turn), c = std::cos(a), s = std::sin(a);
-        return centre + size * glm::vec2(u.x * c + u.y * s, -u.x * s + u.y * c);
-    }
-    void Circle(glm::vec2 u, float r, glm::vec4 col) { d.FillCircle(P(u), r * size, col); }
-    void Arc(glm::vec2 u, float r0, float r1, float start, float sweep, glm::vec4 col) {
-        d.FillArc(P(u), r0 * size, r1 * size, start + turn, sweep, col);
-    }
-    void Poly(std::initializer_list<glm::vec2> pts, glm::vec4 col) {
-        points.clear();
-        for (glm::vec2 p : pts)
-            points.push_back(P(p));
-        d.FillConvex(points, col);
-    }
-    void RoundBox(glm::vec2 lo, glm::vec2 hi, float radius, glm::vec4 col) {
-        Draw2D::RoundedOutline({lo, hi}, radius, 4, points);
-        for (glm::vec2& p : points)
-            p = P(p);
-        d.FillConvex(points, col);
-    }
-    void Line(glm::vec2 a, glm::vec2 b, float thickness, glm::vec4 col) {
-        d.DrawLine(P(a), P(b), thickness * size, col);
-    }
-};
 
 bool LibraryIcon(UiIcon icon, Icon& out) {
     switch (icon) {
@@ -95,7 +59,7 @@ void DrawUiSymbol(Draw2D& d, UiIcon icon, glm::vec2 centre, float size, glm::vec
     }
     const glm::vec4 dark(glm::vec3(c) * 0.55f, c.w);
     thread_local std::vector<glm::vec2> points; // kept, so drawing a steady interface does not allocate
-    Pen pen{d, centre, size, turn, points};
+    IconPen pen{d, centre, size, turn, points};
     switch (icon) {
     case UiIcon::VibrationOff:
         d.DrawIcon(Icon::Vibration, centre, size, c, turn);
