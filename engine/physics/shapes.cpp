@@ -83,7 +83,10 @@ float SegmentBoxDistanceSq(glm::vec3 p0, glm::vec3 p1, glm::vec3 half) {
             if (t > 0 && t < 1) cuts[n++] = t;
         }
     }
-    std::sort(cuts, cuts + n);
+    // At most eight cuts: an insertion sort (std::sort here draws a false bounds warning from GCC 12).
+    for (int k = 1; k < n; ++k)
+        for (int j = k; j > 0 && cuts[j] < cuts[j - 1]; --j)
+            std::swap(cuts[j], cuts[j - 1]);
     float best = INFINITY;
     for (int k = 0; k + 1 < n; ++k) {
         float lo = cuts[k], hi = cuts[k + 1], mid = 0.5f * (lo + hi);
