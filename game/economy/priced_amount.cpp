@@ -1,6 +1,7 @@
 #include "game/economy/priced_amount.h"
 
 #include "game/economy/resource_balances.h"
+#include "game/economy/scene_balances.h"
 
 namespace mq {
 
@@ -12,6 +13,16 @@ void PricedAmount::SetLevel(int level) {
 void PricedAmount::Upgrade() {
     SetLevel(Level + 1);
     onUpgrade.Raise();
+}
+
+bool PricedAmount::IsValidToUpgrade() const {
+    const ResourceBalances* balances = SceneBalances("an upgrade");
+    return balances && IsValidToUpgrade(*balances);
+}
+
+bool PricedAmount::UpgradeAndPay() {
+    ResourceBalances* balances = SceneBalances("an upgrade");
+    return balances && UpgradeAndPay(*balances);
 }
 
 bool PricedAmount::IsValidToUpgrade(const ResourceBalances& balances) const {

@@ -32,8 +32,13 @@ public:
     virtual void SetLevel(int level);
     // One level up, then onUpgrade.
     void Upgrade();
+    // Whether the scene's resource manager holds the price; false, with an error, when the
+    // scene has none.
+    bool IsValidToUpgrade() const;
     bool IsValidToUpgrade(const ResourceBalances& balances) const;
-    // Takes the price of the current level; upgrades only if it was paid.
+    // Takes the price of the current level from the scene's resource manager and upgrades
+    // only if it was paid; false, with an error, when the scene has none.
+    bool UpgradeAndPay();
     bool UpgradeAndPay(ResourceBalances& balances);
 
     PricedAmount Clone() const { return *this; }

@@ -6,6 +6,12 @@ namespace mq {
 
 MQ_REGISTER_COMPONENT(ResourceManager);
 
+ResourceData ResourceManager::GetResourceData(ResourceType type) const {
+    for (const ResourceData& data : icons)
+        if (data.Resource == type) return data;
+    return {};
+}
+
 float ResourceManager::IncomeValue() {
     BossRoom* room = BossRoom::Instance();
     return room ? room->PlayerIncome.value : 1.0f;

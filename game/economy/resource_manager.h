@@ -4,21 +4,28 @@
 #include "game/core/save/saved_object.h"
 #include "game/core/singleton.h"
 #include "game/economy/resource_balances.h"
+#include "game/economy/resource_data.h"
 
 namespace mq {
 
 // The scene's holder of the player's cash: the balances with their rules and events, the
-// authored starting amounts and limits, and the saved record "__Resource_Manager", loaded
-// first. Every amount given is multiplied by the boss room's income value.
+// authored starting amounts and limits, how each resource is shown, and the saved record
+// "__Resource_Manager", loaded first. Every amount given is multiplied by the boss room's
+// income value.
 class ResourceManager : public Singleton<ResourceManager>, public SavedObject<ResourceManagerSave> {
     MQ_COMPONENT(ResourceManager)
 public:
+    std::vector<ResourceData> icons;
     std::vector<CountedResource> startingResources;
     std::vector<CountedResource> limits;
     static void Describe(Fields<ResourceManager>& f) {
-        f.Add("startingResources", &ResourceManager::startingResources)
+        f.Add("icons", &ResourceManager::icons)
+            .Add("startingResources", &ResourceManager::startingResources)
             .Add("limits", &ResourceManager::limits);
     }
+
+    // The first entry of `icons` for the resource; the empty record when there is none.
+    ResourceData GetResourceData(ResourceType type) const;
 
     ResourceBalances& Balances() { return m_Balances; }
     Event<ResourceType, uint64_t>& onResourceTaken() { return m_Balances.onResourceTaken; }

@@ -2,6 +2,7 @@
 
 #include "game/core/helpers/truncate.h"
 #include "game/economy/resource_balances.h"
+#include "game/economy/scene_balances.h"
 
 namespace mq {
 
@@ -14,6 +15,11 @@ void UpgradeInfo::SetLevel(int savedLevel) {
 void UpgradeInfo::Upgrade() {
     SetLevel(level + 1);
     onUpgrade.Raise();
+}
+
+bool UpgradeInfo::UpgradeAndPay() {
+    ResourceBalances* balances = SceneBalances("an upgrade");
+    return balances && UpgradeAndPay(*balances);
 }
 
 bool UpgradeInfo::UpgradeAndPay(ResourceBalances& balances) {

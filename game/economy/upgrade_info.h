@@ -30,7 +30,9 @@ struct UpgradeInfo {
     void SetLevel(int savedLevel);
     // One level up, then onUpgrade (after level, price and value have moved).
     void Upgrade();
-    // Takes the price of the current level; upgrades only if it was paid.
+    // Takes the price of the current level from the scene's resource manager and upgrades
+    // only if it was paid; false, with an error, when the scene has none.
+    bool UpgradeAndPay();
     bool UpgradeAndPay(ResourceBalances& balances);
 
     UpgradeInfo Clone() const { return *this; }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/data/library.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/ui_image.h"
 #include "game/buildings/rooms/boss_room.h"
 #include "game/economy/resource_manager.h"
 
@@ -51,4 +53,50 @@ TEST_F(ResourceManagerTest, GiveUsesTheBossRoomsIncomeAndTheRecordRoundTrips) {
     EXPECT_EQ(rm->Amount(ResourceType::Cash), UINT64_MAX);
     EXPECT_EQ(rm->Queue(), 1000);
     EXPECT_EQ(rm->SaveFileIdentifier(), "__Resource_Manager");
+}
+
+namespace {
+class CashVisual : public PooledObject {
+    MQ_COMPONENT(CashVisual)
+public:
+    std::string PoolingName() const override { return "Test_CashVisual"; }
+    void OnPoolSpawn() override {}
+    void OnPoolReturn() override {}
+};
+} // namespace
+
+TEST_F(ResourceManagerTest, ResourceDataIsTheFirstEntryForTheResourceOrEmpty) {
+    EXPECT_FALSE(rm->GetResourceData(ResourceType::Cash).Icon.has_value());
+    EXPECT_FALSE(rm->GetResourceData(ResourceType::Cash).Feedback);
+
+    // Authored on a template: the icon is copied with the manager, the visual's template is
+    // outside the copied tree and stays what it was.
+    Node visual("FlyingCash");
+    CashVisual* feedback = visual.AddComponent<CashVisual>();
+    Node templ("Resources");
+    auto* authored = templ.AddComponent<ResourceManager>();
+    authored->icons = {{ResourceType::Cash, ResourceIcon{UiIcon::Coin, {1, 0.8f, 0.2f, 1}}, feedback},
+                       {ResourceType::Cash, ResourceIcon{UiIcon::Ticket, {1, 1, 1, 1}}, nullptr}};
+    ResourceManager* copy = scene.Instantiate(*authored);
+    ResourceData data = copy->GetResourceData(ResourceType::Cash);
+    ASSERT_TRUE(data.Icon.has_value());
+    EXPECT_EQ(data.Icon->icon, UiIcon::Coin) << "the first entry wins";
+    EXPECT_EQ(data.Feedback.Get(), feedback);
+
+    UiImage image;
+    data.Icon->ShowOn(image);
+    EXPECT_EQ(image.icon, UiIcon::Coin);
+    EXPECT_EQ(image.colour, glm::vec4(1, 0.8f, 0.2f, 1));
+}
+
+TEST(ResourceManagerData, TheGameShowsCashWithACoin) {
+    DataLibrary data(DataLibrary::DefaultRoot());
+    const Node& main = data.Template("$scenes/Main");
+    const ResourceManager* rm = main.GetComponentInChildren<ResourceManager>(true);
+    ASSERT_NE(rm, nullptr);
+    ResourceData cash = rm->GetResourceData(ResourceType::Cash);
+    EXPECT_EQ(cash.Resource, ResourceType::Cash);
+    ASSERT_TRUE(cash.Icon.has_value());
+    EXPECT_EQ(cash.Icon->icon, UiIcon::Coin);
+    EXPECT_FALSE(cash.Feedback); // no flying visual is authored yet
 }
