@@ -8,6 +8,9 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 #include "game/presentation/demo/demo_panel.h"
+#include "game/presentation/demo/item_showcase.h"
+
+#include <set>
 
 using namespace mq;
 
@@ -44,4 +47,29 @@ TEST(DemoLevel, PaintButtonRepaintsThePropAndBursts) {
     EXPECT_EQ(panel->Clicks(), 1);
     scene.Step(1.2);
     EXPECT_EQ(panel->counter->text, "Open for 1 s");
+}
+
+TEST(DemoLevel, EveryKindOfItemIsSeenInFlight) {
+    DataLibrary data(DataLibrary::DefaultRoot());
+    PrefStore prefs = PrefStore::OpenInMemory();
+    Scene scene;
+    scene.Service<Platform>().prefs = &prefs;
+    scene.Instantiate(data.Template("$scenes/Main"));
+    scene.StepFrame(1 / 120.0f);
+
+    ItemShowcase* show = scene.FindObjectOfType<ItemShowcase>();
+    ASSERT_NE(show, nullptr);
+    ASSERT_EQ(show->items.size(), 7u);
+    std::set<std::string> flying;
+    for (int frame = 0; frame < 300; ++frame) {
+        scene.StepFrame(1 / 120.0f);
+        std::vector<Item*> items;
+        show->GetNode().GetComponentsInChildren(items, false);
+        for (Item* item : items)
+            if (item->IsBeingSent()) flying.insert(item->PoolingName());
+    }
+    EXPECT_EQ(flying, (std::set<std::string>{"Item_MovieDisc", "Item_Cola", "Item_Popcorn", "Item_Box",
+                                             "Item_Trash", "Item_CashBundle", "Item_Ticket"}));
+    scene.Step(1.0);
+    EXPECT_GE(show->Rounds(), 7) << "every kind has gone back to the pool at least once";
 }
