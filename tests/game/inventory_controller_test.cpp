@@ -5,6 +5,8 @@
 #include "engine/core/log.h"
 #include "game/buildings/rooms/boss_room.h"
 #include "game/buildings/rooms/hr_room.h"
+#include "game/presentation/sound/haptic_manager.h"
+#include "game/presentation/sound/sound_manager.h"
 #include "tests/game/stack_test_kit.h"
 
 namespace mq {
@@ -196,6 +198,131 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInventoryCase{"UnknownKind", 5, true, R"({"ItemType":77,"Amount":2})", 0, "kind 77"},
                       BadInventoryCase{"NoCapacityToGoBy", 0, false, R"({"ItemType":1,"Amount":100000})", 500,
                                        "count 100000"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the carrier's pile sounds like. Each step gives, takes or restores one item; each heard
+// sound is a step of a rising series.
+struct PileStep {
+    enum { Give, Take, TakeAsTrash, Create } action;
+    ItemVersion kind = ItemVersion::None; // of the item given or restored
+};
+struct HeardSound {
+    SoundType type;
+    int step, of; // step of a series of `of`
+};
+struct PileSoundCase {
+    const char* name;
+    friend void PrintTo(const PileSoundCase& c, std::ostream* os) { *os << c.name; }
+    bool player;
+    std::vector<PileStep> steps;
+    std::vector<HeardSound> heard;
+    int vibrations;
+};
+
+class PileSounds : public InventoryTest, public ::testing::WithParamInterface<PileSoundCase> {
+protected:
+    static AudioData Sound(SoundType type) {
+        AudioData d;
+        d.soundType = type;
+        d.clip.layers.push_back({});
+        d._pitchRangeIncremental = {1.0f, 2.0f};
+        return d;
+    }
+    AudioData transfer = Sound(SoundType::ItemTransfer);
+    AudioData pick = Sound(SoundType::TrashPick);
+    AudioData dispose = Sound(SoundType::TrashDispose);
+    SoundManager* sound = nullptr;
+
+    void SetUp() override {
+        Node managers("Managers");
+        managers.AddComponent<SoundManager>()->_sounds = {&transfer, &pick, &dispose};
+        managers.AddComponent<HapticManager>();
+        sound = world.scene.Instantiate(managers)->GetComponent<SoundManager>();
+    }
+};
+
+TEST_P(PileSounds, ThePlayersPileSoundsARisingSeriesAndVibrates) {
+    const PileSoundCase& c = GetParam();
+    const glm::vec3 at(3, 0, 1);
+    InventoryController* inventory = world.MakeCarrier(5.9f, at, false);
+    CarrierOf(*inventory).player = c.player;
+    for (const PileStep& step : c.steps) {
+        switch (step.action) {
+        case PileStep::Give:
+            inventory->Give(Spawn(step.kind));
+            break;
+        case PileStep::Take:
+            inventory->Take(false);
+            break;
+        case PileStep::TakeAsTrash:
+            inventory->Take(true);
+            break;
+        case PileStep::Create:
+            world.Fill(*inventory, step.kind, 1);
+            break;
+        }
+    }
+    // No time has passed, so every sound still plays on a source of its own, in order.
+    std::vector<AudioSource*> sources;
+    sound->GetNode().GetComponentsInChildren(sources, true);
+    ASSERT_EQ(sources.size(), c.heard.size());
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const HeardSound& h = c.heard[i];
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(sources[i]->IsPlaying());
+        EXPECT_EQ(sources[i]->clip, sound->Clip(h.type));
+        EXPECT_FLOAT_EQ(sources[i]->pitch, 1.0f + static_cast<float>(h.step) / static_cast<float>(h.of));
+        ExpectNear(sources[i]->GetTransform().Position(), at);
+    }
+    EXPECT_EQ(world.scene.Service<HapticsService>().Device().Calls().size(),
+              static_cast<size_t>(c.vibrations));
+    for (const Haptics::Call& call : world.scene.Service<HapticsService>().Device().Calls())
+        EXPECT_EQ(call.kind, Haptics::Kind::SoftImpact);
+}
+
+const PileStep GIVE_DISC{PileStep::Give, DISC}, GIVE_BOX{PileStep::Give, BOX},
+    GIVE_COLA{PileStep::Give, ItemVersion::Cola}, GIVE_POPCORN{PileStep::Give, ItemVersion::Popcorn},
+    GIVE_TRASH{PileStep::Give, ItemVersion::Trash}, TAKE{PileStep::Take},
+    TAKE_AS_TRASH{PileStep::TakeAsTrash}, RESTORE_DISC{PileStep::Create, DISC};
+const SoundType TRANSFER = SoundType::ItemTransfer, PICK = SoundType::TrashPick,
+                DISPOSE = SoundType::TrashDispose;
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, PileSounds,
+    ::testing::Values(
+        // The capacity, 5.9, truncated is the length of a series of gives; a take goes on with
+        // the series it finds, and the sixth sound of a series starts a new one at the bottom.
+        PileSoundCase{"GivesClimbAndTakesCarryOn",
+                      true,
+                      {GIVE_DISC, GIVE_DISC, GIVE_DISC, GIVE_DISC, TAKE, TAKE},
+                      {{TRANSFER, 0, 5},
+                       {TRANSFER, 1, 5},
+                       {TRANSFER, 2, 5},
+                       {TRANSFER, 3, 5},
+                       {TRANSFER, 4, 5},
+                       {TRANSFER, 0, 3}},
+                      6},
+        // A new kind of sound starts its own series; a take's series is as long as the pile was.
+        PileSoundCase{"TakesCountThePileBeforeTheTake",
+                      true,
+                      {GIVE_BOX, GIVE_BOX, TAKE_AS_TRASH, TAKE},
+                      {{TRANSFER, 0, 5}, {TRANSFER, 1, 5}, {DISPOSE, 0, 2}, {TRANSFER, 0, 1}},
+                      4},
+        PileSoundCase{"TrashIsPickedAndDisposed",
+                      true,
+                      {GIVE_TRASH, GIVE_TRASH, TAKE},
+                      {{PICK, 0, 5}, {PICK, 1, 5}, {DISPOSE, 0, 2}},
+                      3},
+        // Snacks move silently, but still vibrate; into a bin they sound like trash.
+        PileSoundCase{"SnacksAreSilentUntilBinned",
+                      true,
+                      {GIVE_COLA, GIVE_POPCORN, TAKE, TAKE_AS_TRASH},
+                      {{DISPOSE, 0, 1}},
+                      4},
+        PileSoundCase{
+            "AWorkersPileIsSilentAndStill", false, {GIVE_DISC, GIVE_TRASH, TAKE, TAKE_AS_TRASH}, {}, 0},
+        // Restoring a save neither sounds nor vibrates.
+        PileSoundCase{"RestoringIsSilent", true, {RESTORE_DISC, RESTORE_DISC, TAKE}, {{TRANSFER, 0, 2}}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StaffRooms, HoldTheCarryingCapacitiesAtLevelZeroAndSayWhenTheyHaveNone) {

@@ -7,6 +7,8 @@
 #include "game/core/pool/object_pool.h"
 #include "game/economy/upgrade_info.h"
 #include "game/items/stack/saved_items.h"
+#include "game/presentation/sound/haptic_manager.h"
+#include "game/presentation/sound/sound_manager.h"
 
 namespace mq {
 
@@ -69,26 +71,79 @@ void InventoryController::BeginPile(Item& first) {
     if (PointBody* body = pointBody.Get()) body->SetReferenceDistance(first.Config().IKOffset);
 }
 
+bool InventoryController::CarriedByPlayer() const {
+    const ICarrier* carrier = Character();
+    return carrier && carrier->IsPlayer();
+}
+
+void InventoryController::Vibrate() {
+    if (HapticManager* haptics = HapticManager::Instance()) haptics->CallHaptic(false);
+}
+
+void InventoryController::PlayTransferSound(SoundType type, int max) {
+    if (type == SoundType::None) return;
+    if (SoundManager* sound = SoundManager::Instance())
+        sound->PlayWithItemVersionIncremental(type, max, GetTransform().Position());
+}
+
 bool InventoryController::Give(Item& obj) {
     if (!m_CharacterComponent) FindCharacter();
+    const bool player = CarriedByPlayer();
+    if (player) Vibrate();
     if (IsEmpty()) BeginPile(obj);
     m_Items.emplace_back(&obj);
     if (PointBody* body = pointBody.Get()) body->RecalculateLength();
     OnChange();
+    if (player) {
+        // Discs and boxes climb one pitch series per load; cola and popcorn arrive silently.
+        SoundType type = SoundType::None;
+        switch (obj.ItemVersion()) {
+        case ItemVersion::MovieDisc:
+        case ItemVersion::Box:
+            type = SoundType::ItemTransfer;
+            break;
+        case ItemVersion::Trash:
+            type = SoundType::TrashPick;
+            break;
+        default:
+            break;
+        }
+        const UpgradeInfo* capacity = Character()->Capacity();
+        PlayTransferSound(type, capacity ? static_cast<int>(std::trunc(capacity->value)) : 0);
+    }
     return true;
 }
 
-Item* InventoryController::Take(bool) {
+Item* InventoryController::Take(bool isTrash) {
     if (IsEmpty()) {
         Log::Error("InventoryController {} has no item to hand out", GetNode().Name());
         return nullptr;
     }
+    const bool player = CarriedByPlayer();
+    if (player) Vibrate();
+    const int countBefore = ItemCount();
     Item* item = m_Items.back().Get();
     m_Items.pop_back();
     if (IsEmpty())
         if (ICarrier* carrier = Character()) carrier->ToggleCarry(false, nullptr, nullptr);
     if (PointBody* body = pointBody.Get()) body->RecalculateLength();
     OnChange();
+    if (player) {
+        // Whatever is thrown into a bin sounds like trash.
+        SoundType type = SoundType::None;
+        switch (item ? item->ItemVersion() : m_Version) {
+        case ItemVersion::MovieDisc:
+        case ItemVersion::Box:
+            type = SoundType::ItemTransfer;
+            break;
+        case ItemVersion::Trash:
+            type = SoundType::TrashDispose;
+            break;
+        default:
+            break;
+        }
+        PlayTransferSound(isTrash ? SoundType::TrashDispose : type, countBefore);
+    }
     return item;
 }
 

@@ -7,6 +7,7 @@
 #include "game/items/inventory/carrier.h"
 #include "game/items/inventory/inventory_saves.h"
 #include "game/items/inventory/pile_targets.h"
+#include "game/presentation/sound/sound_type.h"
 
 namespace mq {
 
@@ -33,10 +34,13 @@ public:
     bool IsValidItem(mq::ItemVersion version) const override;
     // Any kind while empty, then only the kind carried; and only while there is room.
     bool CanTakeItem(mq::ItemVersion version) const override;
-    // Appends without checking kind or room (callers ask CanTakeItem first); always true.
+    // Appends without checking kind or room (callers ask CanTakeItem first); always true. The
+    // player's pile vibrates and sounds a rising pickup series.
     bool Give(Item& obj) override;
-    // The top item; null, with an error, when the pile is empty.
+    // The top item; null, with an error, when the pile is empty. The player's pile vibrates and
+    // sounds a rising series; `isTrash` makes it the trash drop sound whatever the item.
     Item* Take(bool isTrash) override;
+    // Straight into the pile, silently (a restored save).
     void Create(const Item& itemTemplate) override;
 
     void LoadDefault() override;
@@ -52,6 +56,10 @@ public:
 
 private:
     void FindCharacter();
+    bool CarriedByPlayer() const;
+    void Vibrate();
+    // One step of the rising series of `type` (none: silence), at the inventory.
+    void PlayTransferSound(SoundType type, int max);
     // The first item of a pile: its kind, the hands' grips and the spacing along the body.
     void BeginPile(Item& first);
     Node& ItemParent() const;
