@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "game/characters/rope/rope_service.h"
 #include "tests/game/stack_test_kit.h"
 
@@ -89,6 +90,40 @@ TEST_F(ThreadedCarriedPile, ABodyOutlivingItsInventoryNoLongerReadsItsItems) {
     world.Frames(10);
     EXPECT_TRUE(body->Rope().IsLoaded());
     EXPECT_TRUE(body->Rope().Buffer(body->Rope().ReadableBuffer()).Offsets.empty());
+}
+
+// A level torn down in one piece, with the rope queue in the tree before or after the
+// characters and their piles: whichever goes first, nothing is read after it is gone.
+TEST(ThreadedCarriedPileTeardown, TheQueueMayGoBeforeOrAfterThePilesInTheSameTree) {
+    for (const bool queueFirst : {true, false}) {
+        SCOPED_TRACE(queueFirst ? "queue first" : "queue last");
+        PointBodyConfig rope = StillRope();
+        StackWorld world(false);
+        Node* level = world.scene.CreateNode("Sandbox");
+        Node* managers = queueFirst ? level->CreateChild("Managers") : nullptr;
+        Node* characters = level->CreateChild("Characters");
+        world.level->InventoryParent = level->CreateChild("Inventories");
+        if (!queueFirst) managers = level->CreateChild("Managers");
+        world.queue = managers->AddComponent<PointQueue>();
+
+        std::vector<InventoryController*> carriers;
+        for (int i = 0; i < 3; ++i) {
+            carriers.push_back(world.MakeCarrier(5, {2.0f * i, 0, 0}, true, &rope));
+            carriers.back()->GetNode().SetParent(characters, true);
+        }
+        world.SettledFrames(2);
+        for (InventoryController* carrier : carriers)
+            world.Fill(*carrier, ItemVersion::Box, 2);
+        world.Frames(3); // requests pending and out with the workers
+        ASSERT_EQ(world.queue->Lanes()->SubmissionCount(0) + world.queue->Lanes()->SubmissionCount(1), 3);
+        ASSERT_EQ(carriers[0]->pointBody->GetNode().Parent(), world.level->InventoryParent.Get());
+
+        LogCapture log;
+        level->Destroy();
+        world.Frames(1);
+        EXPECT_EQ(world.scene.FindRoot("Sandbox"), nullptr);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
+    }
 }
 
 // Several characters walk about while items go back and forth between a floor pile and their

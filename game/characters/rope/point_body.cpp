@@ -34,29 +34,22 @@ RopeReference PointBody::Reference() const {
     return reference;
 }
 
-bool PointBody::QueueAlive() {
-    PointQueue* queue = m_PointQueue.Get();
-    if (queue && queue->Lanes()) return true;
-    if (m_Rope) m_Rope->ForgetQueue();
-    return false;
-}
-
 void PointBody::OnStart() {
     RopeBody& rope = Rope();
     if (!refPoint) {
         Log::Error("PointBody on {} has no reference point; its pile stays where it is", GetNode().Name());
         return;
     }
-    m_Service = &GetScene()->Service<RopeService>();
-    m_PointQueue = PointQueue::Instance();
-    RopeQueue* lanes = m_PointQueue ? m_PointQueue->Lanes() : nullptr;
+    PointQueue* queue = PointQueue::Instance();
+    RopeQueue* lanes = queue ? queue->Lanes() : nullptr;
     rope.Load(lanes, InstanceId(), GetTransform().Position(), Reference());
     GetTransform().SetPosition(rope.Position());
 }
 
 void PointBody::OnTick(float dt) {
     if (!m_Rope || !m_Rope->IsLoaded() || !refPoint) return;
-    const RopeService& service = *m_Service;
+    // Looked up, not kept: the service is the scene's, and the body holds nothing of it.
+    const RopeService& service = GetScene()->Service<RopeService>();
     // Until the level tells the player's pace, bases keep up at once.
     if (service.HasLeaderSpeed())
         m_Rope->Set(true, Reference(), service.LeaderSpeed(), dt);
@@ -67,13 +60,11 @@ void PointBody::OnTick(float dt) {
 
 void PointBody::OnLateTick(float) {
     if (!m_Rope || !m_Rope->IsLoaded() || !refPoint) return;
-    QueueAlive();
     m_Rope->ApplyLoop(refPoint->GetTransform().Forward());
 }
 
 void PointBody::OnDestroy() {
-    if (!m_Rope) return;
-    if (QueueAlive()) m_Rope->Unload();
+    if (m_Rope) m_Rope->Unload();
 }
 
 } // namespace mq

@@ -6,9 +6,6 @@
 
 namespace mq {
 
-class PointQueue;
-class RopeService;
-
 // The swaying rope under a carried pile (see RopeBody), as a component on the pile's own node.
 // It follows the reference point on the character every frame, takes the worker's results and
 // lays the items along the rope in its late step, and registers with the level's rope queue on
@@ -44,12 +41,8 @@ public:
 
 private:
     RopeReference Reference() const;
-    // False once the queue the rope registered with is gone; the rope then forgets it.
-    bool QueueAlive();
 
     std::unique_ptr<RopeBody> m_Rope;
-    Ref<PointQueue> m_PointQueue;
-    RopeService* m_Service = nullptr; // the scene's, which outlives the body
 };
 
 } // namespace mq

@@ -102,10 +102,11 @@ void RopeBody::Set(bool lerp, const RopeReference& reference, float playerSpeed,
 }
 
 void RopeBody::SendRequest(glm::vec3 referenceForward) {
-    if (!m_Loaded || !m_PointQueue) return;
+    RopeQueue* queue = m_PointQueue.Get();
+    if (!m_Loaded || !queue) return;
     // Once dispatched, a request blocks new ones until its result is taken, even when the worker
     // has already finished it: a new request would name the buffer the next ApplyLoop reads.
-    if (m_Requested && !m_PointQueue->IsPending(m_ThreadID, m_InstanceID)) return;
+    if (m_Requested && !queue->IsPending(m_ThreadID, m_InstanceID)) return;
     ThreadCopiedData& buffer = m_ThreadDatas[m_CurrentID];
     PointData data;
     data.InstanceID = m_InstanceID;
@@ -124,7 +125,7 @@ void RopeBody::SendRequest(glm::vec3 referenceForward) {
     data.DragCurve = &m_Config.DragCurve;
     data.DragFactors = &m_DragFactors;
     data.Callback = [this] { OnFinish(); };
-    if (m_PointQueue->QueueUp(data)) m_Requested = true;
+    if (queue->QueueUp(data)) m_Requested = true;
 }
 
 void RopeBody::ApplyLoop(glm::vec3 referenceForward) {
@@ -167,29 +168,27 @@ void RopeBody::OnFinish() {
 }
 
 bool RopeBody::HasDispatchedRequest() const {
-    if (!m_Requested || m_PointQueue->IsPending(m_ThreadID, m_InstanceID)) return false;
+    // A queue that is gone has waited for its workers, so nothing of this rope is out.
+    const RopeQueue* queue = m_PointQueue.Get();
+    if (!m_Requested || !queue || queue->IsPending(m_ThreadID, m_InstanceID)) return false;
     std::lock_guard lock(m_ChangedLock);
     return !m_Changed;
 }
 
 void RopeBody::Unload() {
     if (!m_Loaded) return;
-    if (m_PointQueue) {
+    if (RopeQueue* queue = m_PointQueue.Get()) {
         // A worker may still be writing this rope; the lane goes idle only after it is done.
         if (HasDispatchedRequest())
-            m_PointQueue->WaitForLane(m_ThreadID);
+            queue->WaitForLane(m_ThreadID);
         else if (m_Requested)
-            m_PointQueue->Withdraw(m_ThreadID, m_InstanceID);
-        if (m_ThreadID >= 0) m_PointQueue->DismissRegistration(m_ThreadID);
+            queue->Withdraw(m_ThreadID, m_InstanceID);
+        if (m_ThreadID >= 0) queue->DismissRegistration(m_ThreadID);
     }
-    ForgetQueue();
-    m_Loaded = false;
-}
-
-void RopeBody::ForgetQueue() {
     m_Requested = false;
-    m_PointQueue = nullptr;
+    m_PointQueue.Reset();
     m_ThreadID = -1;
+    m_Loaded = false;
 }
 
 } // namespace mq

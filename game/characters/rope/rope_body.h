@@ -70,14 +70,13 @@ public:
     void ApplyLoop(glm::vec3 referenceForward);
     // Called on the worker once the request's result is written.
     void OnFinish();
-    // Leaves the queue: drops a pending request, waits for one that is out with a worker.
+    // Leaves the queue: drops a pending request, waits for one that is out with a worker. A
+    // queue already gone waited for its workers when it went; then there is nothing to leave.
     void Unload();
-    // The queue is gone (destroyed with its scene, after waiting for its workers): nothing is
-    // left to wait for or withdraw, and the rope is simulated no more.
-    void ForgetQueue();
 
     bool IsLoaded() const { return m_Loaded; }
-    int ThreadID() const { return m_ThreadID; }
+    // The lane the body is registered with; -1 without one, or once the queue is gone.
+    int ThreadID() const { return m_PointQueue ? m_ThreadID : -1; }
     int CurrentID() const { return m_CurrentID; }
     float FullLength() const { return m_FullLength; }
     glm::vec3 Position() const { return m_Pos; }
@@ -103,7 +102,7 @@ private:
     glm::vec3 m_Pos{0};
     int m_ThreadID = -1;
     int m_InstanceID = 0;
-    RopeQueue* m_PointQueue = nullptr;
+    Ref<RopeQueue> m_PointQueue; // empty once the queue is gone
     float m_ReferenceDistance = 0;
     bool m_Loaded = false;
     float m_FullLength = 0;

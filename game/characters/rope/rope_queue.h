@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/jobs/thread_pool.h"
+#include "engine/scene/object.h"
 #include "game/characters/rope/rope_records.h"
 
 namespace mq {
@@ -16,7 +17,10 @@ namespace mq {
 // batches. The lane busy flags are the only state both sides touch; they are guarded by
 // m_ThreadInWorkLock. The pending requests, the registration counts and the batch being filled
 // belong to the main thread (a lane's batch is refilled only while the lane is idle).
-class RopeQueue {
+//
+// Bodies hold the queue by a checked handle: a queue may go before the bodies registered with
+// it (its scene is torn down in any order), and they then read it as gone.
+class RopeQueue : public Object {
 public:
     static constexpr int DEFAULT_THREAD_COUNT = 2;
 
