@@ -11,14 +11,14 @@ Node::Node(std::string name) : m_Name(std::move(name)) {}
 
 Node::~Node() {
     // Children first, then our components, so nothing below outlives what it hangs from.
-    m_Children.clear();
+    m_Children.Clear();
     m_Components.clear();
 }
 
 size_t Node::SiblingIndex() const {
     if (!m_Parent) return 0;
     for (size_t i = 0; i < m_Parent->m_Children.size(); ++i)
-        if (m_Parent->m_Children[i].get() == this) return i;
+        if (m_Parent->m_Children[i] == this) return i;
     return 0;
 }
 
@@ -68,15 +68,9 @@ Node* Node::AddChild(std::unique_ptr<Node> child) {
 
 std::unique_ptr<Node> Node::DetachFromParent() {
     auto& list = m_Parent ? m_Parent->m_Children : m_Scene->m_Roots;
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if (it->get() == this) {
-            std::unique_ptr<Node> self = std::move(*it);
-            list.erase(it);
-            m_Parent = nullptr;
-            return self;
-        }
-    }
-    return nullptr;
+    std::unique_ptr<Node> self = list.Remove(this);
+    if (self) m_Parent = nullptr;
+    return self;
 }
 
 void Node::AdoptChild(std::unique_ptr<Node> child) {
@@ -90,7 +84,7 @@ void Node::AdoptChild(std::unique_ptr<Node> child) {
     };
     Fix::Run(*child, m_ActiveInHierarchy);
     child->GetTransform().MarkWorldDirty();
-    m_Children.push_back(std::move(child));
+    m_Children.PushBack(std::move(child));
 }
 
 void Node::SetParent(Node* parent, bool keepWorld) {
@@ -115,10 +109,10 @@ void Node::SetParent(Node* parent, bool keepWorld) {
         return;
     }
     if (parent) {
-        parent->m_Children.push_back(std::move(self));
+        parent->m_Children.PushBack(std::move(self));
         m_Parent = parent;
     } else {
-        m_Scene->m_Roots.push_back(std::move(self));
+        m_Scene->m_Roots.PushBack(std::move(self));
     }
     m_Transform.MarkWorldDirty();
     if (keepWorld) {
@@ -147,7 +141,7 @@ void Node::AttachComponent(std::unique_ptr<Component> component) {
 
 Node* Node::FindChild(std::string_view name) const {
     for (auto& c : m_Children)
-        if (c->m_Name == name) return c.get();
+        if (c->m_Name == name) return c;
     return nullptr;
 }
 
@@ -164,7 +158,7 @@ Node* Node::FindPath(std::string_view path) const {
 
 Node* Node::FindDeep(std::string_view name) const {
     for (auto& c : m_Children) {
-        if (c->m_Name == name) return c.get();
+        if (c->m_Name == name) return c;
         if (Node* found = c->FindDeep(name)) return found;
     }
     return nullptr;

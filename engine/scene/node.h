@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/component.h"
+#include "engine/scene/node_list.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 
@@ -29,7 +30,7 @@ public:
     Scene* GetScene() const { return m_Scene; }
     Node* Parent() const { return m_Parent; }
     size_t ChildCount() const { return m_Children.size(); }
-    Node* Child(size_t i) const { return i < m_Children.size() ? m_Children[i].get() : nullptr; }
+    Node* Child(size_t i) const { return i < m_Children.size() ? m_Children[i] : nullptr; }
     size_t SiblingIndex() const;
     bool IsChildOf(const Node& ancestor) const;
 
@@ -122,7 +123,7 @@ private:
     Transform m_Transform{*this};
     Scene* m_Scene = nullptr;
     Node* m_Parent = nullptr;
-    std::vector<std::unique_ptr<Node>> m_Children;
+    NodeList m_Children;
     std::vector<std::unique_ptr<Component>> m_Components;
     bool m_ActiveSelf = true;
     bool m_ActiveInHierarchy = true;

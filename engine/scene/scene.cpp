@@ -32,7 +32,7 @@ Node* Scene::Adopt(std::unique_ptr<Node> tree, Node* parent) {
     else {
         raw->m_ActiveInHierarchy = raw->m_ActiveSelf;
         raw->GetTransform().MarkWorldDirty();
-        m_Roots.push_back(std::move(tree));
+        m_Roots.PushBack(std::move(tree));
     }
     // Activity below the new root follows the flags copied with it.
     struct Fix {
@@ -55,7 +55,7 @@ Node* Scene::Instantiate(const Node& source, Node* parent) {
 
 Node* Scene::FindRoot(std::string_view name) const {
     for (auto& r : m_Roots)
-        if (r->Name() == name) return r.get();
+        if (r->Name() == name) return r;
     return nullptr;
 }
 

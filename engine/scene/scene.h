@@ -51,7 +51,7 @@ public:
     Node* Adopt(std::unique_ptr<Node> tree, Node* parent = nullptr);
 
     size_t RootCount() const { return m_Roots.size(); }
-    Node* Root(size_t i) const { return m_Roots[i].get(); }
+    Node* Root(size_t i) const { return m_Roots[i]; }
     Node* FindRoot(std::string_view name) const;
 
     // The scene's object of a type, inactive ones included unless asked otherwise.
@@ -132,7 +132,7 @@ private:
     void RunPhase(FramePhase phase);
     void FinishFrame();
 
-    std::vector<std::unique_ptr<Node>> m_Roots;
+    NodeList m_Roots;
     Clock m_Clock;
     Random m_Random;
     RoutineScheduler m_Routines;
