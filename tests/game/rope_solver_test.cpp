@@ -340,8 +340,9 @@ TEST(RopeSolver, ItemsPastTheRopesEndKeepTheirPlacementAndAreReported) {
     EXPECT_FALSE(r.notEnoughLength);
 }
 
-// A batch of ropes of several shapes: the same results as one request at a time, and every
-// callback after its own rope's result is written.
+// A batch of ropes of several shapes, with runs of up to eight alike: the same results as one
+// request at a time (points, pairs and items), and every callback after its own rope's result is
+// written.
 TEST(RopeSolver, ABatchGivesEachRopeTheResultOfStepsOneAtATime) {
     struct Shape {
         int points;
@@ -402,6 +403,10 @@ TEST(RopeSolver, ABatchGivesEachRopeTheResultOfStepsOneAtATime) {
         for (size_t i = 0; i < one[k]->segments.size(); ++i) {
             ExpectNear(batched[k]->segments[i].PosNow, one[k]->segments[i].PosNow, 1e-6f);
             ExpectNear(batched[k]->segments[i].PosOld, one[k]->segments[i].PosOld, 1e-6f);
+        }
+        for (size_t i = 0; i < one[k]->twins.size(); ++i) {
+            ExpectNear(batched[k]->twins[i].Direction, one[k]->twins[i].Direction, 1e-6f);
+            EXPECT_NEAR(batched[k]->twins[i].Length, one[k]->twins[i].Length, 1e-6f);
         }
         for (size_t j = 0; j < one[k]->offsets.size(); ++j) {
             ExpectNear(batched[k]->offsets[j].Position, one[k]->offsets[j].Position, 1e-6f);

@@ -150,16 +150,19 @@ void RopeBody::ApplyLoop(glm::vec3 referenceForward) {
     SendRequest(referenceForward);
 }
 
+void RopeTargets::PlaceAll(std::span<const OffsetPoint> offsets, glm::vec3 shift) {
+    for (size_t k = 0; k < offsets.size(); ++k) {
+        const int index = static_cast<int>(k);
+        if (IsBeingSent(index)) continue;
+        Place(index, offsets[k].Position - shift, offsets[k].Rotation);
+    }
+}
+
 void RopeBody::PlaceItems(const ThreadCopiedData& buffer) {
     if (buffer.Offsets.empty()) return;
     // The result was simulated from the base as it was when the request went out; shift the shape
     // so that its base sits where the base is now.
-    const glm::vec3 shift = buffer.Offsets[0].Position - m_Pos;
-    for (size_t k = 0; k < buffer.Offsets.size(); ++k) {
-        const int index = static_cast<int>(k);
-        if (m_Targets->IsBeingSent(index)) continue;
-        m_Targets->Place(index, buffer.Offsets[k].Position - shift, buffer.Offsets[k].Rotation);
-    }
+    m_Targets->PlaceAll(buffer.Offsets, buffer.Offsets[0].Position - m_Pos);
 }
 
 void RopeBody::OnFinish() {

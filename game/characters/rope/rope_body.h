@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "game/characters/rope/rope_queue.h"
@@ -19,6 +20,9 @@ public:
     virtual bool IsBeingSent(int index) const = 0;
     // Puts the item at a world position and rotation.
     virtual void Place(int index, glm::vec3 position, glm::quat rotation) = 0;
+    // Puts every item that is not in flight at its offset point less `shift`, with its rotation,
+    // bottom first (one offset point per item). By default one Place after another.
+    virtual void PlaceAll(std::span<const OffsetPoint> offsets, glm::vec3 shift);
 };
 
 // Where the reference point on the character is this frame.

@@ -79,10 +79,9 @@ bool SameShape(const PointData& a, const PointData& b) {
     return a.PhysicsSegments->size() == b.PhysicsSegments->size() && a.ConstApplyCount == b.ConstApplyCount;
 }
 
-// PullFromBase and PullPair on four ropes at once. x, y and z hold each point's coordinate in
-// the four ropes: point i, rope r at [4 * i + r].
-// `share` is the part of the correction the upper point takes: all of it above the pinned base,
-// half elsewhere. (Halving is exact, so halving the scale equals halving the move.)
+// The move of the upper points of four pairs, as Pull finds it for each, scaled by `share`: the part of the
+// correction the upper point takes, all of it above the pinned base, half elsewhere. (Halving is exact, so
+// halving the scale equals halving the move.)
 inline void LaneMove(FourFloats dx, FourFloats dy, FourFloats dz, FourFloats seg, FourFloats share,
                      FourFloats& mx, FourFloats& my, FourFloats& mz) {
     FourFloats len2 = dx * dx + dy * dy + dz * dz;
@@ -99,43 +98,83 @@ inline void LaneMove(FourFloats dx, FourFloats dy, FourFloats dz, FourFloats seg
     mz = Select(apart, mz, zero);
 }
 
-inline void PullFour(float* x, float* y, float* z, size_t i, FourFloats seg) {
-    float *lx = x + 4 * (i - 1), *ly = y + 4 * (i - 1), *lz = z + 4 * (i - 1);
-    float *ux = x + 4 * i, *uy = y + 4 * i, *uz = z + 4 * i;
-    FourFloats ax = FourFloats::Load(lx), ay = FourFloats::Load(ly), az = FourFloats::Load(lz);
-    FourFloats bx = FourFloats::Load(ux), by = FourFloats::Load(uy), bz = FourFloats::Load(uz);
+// PullFromBase or PullPair on W ropes at once, four at a time: x, y and z hold each point's
+// coordinate in the W ropes (point i, rope r at [W * i + r]). The blocks of four are independent,
+// so with W = 8 the chains of two blocks overlap.
+template <size_t W>
+inline void PullLanes(float* x, float* y, float* z, size_t i, const FourFloats* seg) {
     const bool fromBase = i == 1;
-    FourFloats mx, my, mz;
-    LaneMove(ax - bx, ay - by, az - bz, seg, FourFloats::All(fromBase ? 1.0f : 0.5f), mx, my, mz);
-    if (!fromBase) {
-        (ax - mx).Store(lx);
-        (ay - my).Store(ly);
-        (az - mz).Store(lz);
+    const FourFloats share = FourFloats::All(fromBase ? 1.0f : 0.5f);
+    for (size_t b = 0; b < W / 4; ++b) {
+        float *lx = x + W * (i - 1) + 4 * b, *ly = y + W * (i - 1) + 4 * b, *lz = z + W * (i - 1) + 4 * b;
+        float *ux = x + W * i + 4 * b, *uy = y + W * i + 4 * b, *uz = z + W * i + 4 * b;
+        FourFloats ax = FourFloats::Load(lx), ay = FourFloats::Load(ly), az = FourFloats::Load(lz);
+        FourFloats bx = FourFloats::Load(ux), by = FourFloats::Load(uy), bz = FourFloats::Load(uz);
+        FourFloats mx, my, mz;
+        LaneMove(ax - bx, ay - by, az - bz, seg[b], share, mx, my, mz);
+        if (!fromBase) {
+            (ax - mx).Store(lx);
+            (ay - my).Store(ly);
+            (az - mz).Store(lz);
+        }
+        (bx + mx).Store(ux);
+        (by + my).Store(uy);
+        (bz + mz).Store(uz);
     }
-    (bx + mx).Store(ux);
-    (by + my).Store(uy);
-    (bz + mz).Store(uz);
 }
 
-// Simulate for up to four ropes of the same shape (n >= 2 points, passes >= 1), side by side:
-// the integration step, then the constraint passes. Pass k may work on pair i as soon as pass
-// k - 1 is done with pair i + 1, so all passes run together, each two pairs behind the one
-// before; every pair still sees exactly the values it would see with one pass after the other,
-// while the passes' chains of square roots and divisions overlap.
-void StepFour(std::span<PointData> ropes, float deltaTime, std::vector<float>& scratch) {
+// The pair directions and lengths of W ropes from their points, as MeasurePairs finds them one
+// rope at a time, into each rope's buffer.
+template <size_t W>
+void MeasureLanes(std::span<PointData> ropes, const float* x, const float* y, const float* z, size_t n,
+                  float* scratch) {
+    const FourFloats one = FourFloats::All(1), zero = FourFloats::All(0);
+    float* dx = scratch;
+    float* dy = dx + W;
+    float* dz = dy + W;
+    float* len = dz + W;
+    for (size_t i = 0; i + 1 < n; ++i) {
+        for (size_t b = 0; b < W / 4; ++b) {
+            const size_t lower = W * i + 4 * b, upper = lower + W;
+            FourFloats ex = FourFloats::Load(x + upper) - FourFloats::Load(x + lower);
+            FourFloats ey = FourFloats::Load(y + upper) - FourFloats::Load(y + lower);
+            FourFloats ez = FourFloats::Load(z + upper) - FourFloats::Load(z + lower);
+            FourFloats l = Sqrt(ex * ex + ey * ey + ez * ez);
+            FourFloats inverse = one / l;
+            FourFloats apart = IsPositive(l);
+            Select(apart, ex * inverse, zero).Store(dx + 4 * b);
+            Select(apart, ey * inverse, one).Store(dy + 4 * b);
+            Select(apart, ez * inverse, zero).Store(dz + 4 * b);
+            l.Store(len + 4 * b);
+        }
+        for (size_t lane = 0; lane < ropes.size(); ++lane) {
+            std::vector<TwinPointData>& twins = *ropes[lane].TwinPointDatas;
+            if (i < twins.size()) twins[i] = {{dx[lane], dy[lane], dz[lane]}, len[lane]};
+        }
+    }
+}
+
+// Simulate for up to W ropes of the same shape (n >= 2 points, passes >= 1), side by side: the
+// integration step, then the constraint passes; with `measure`, then also their pair directions
+// and lengths. Pass k may work on pair i as soon as pass k - 1 is done with pair i + 1, so all
+// passes run together, each two pairs behind the one before; every pair still sees exactly the
+// values it would see with one pass after the other, while the passes' chains of square roots
+// and divisions overlap.
+template <size_t W>
+void StepLanes(std::span<PointData> ropes, float deltaTime, std::vector<float>& scratch, bool measure) {
     const size_t n = ropes[0].PhysicsSegments->size();
     const int passes = ropes[0].ConstApplyCount;
-    // Per point, four lanes each of: position, previous position, drag factor.
-    scratch.resize(28 * n);
+    // Per point, W lanes each of: position, previous position, drag factor; then room to measure.
+    scratch.resize(7 * W * n + 4 * W);
     float* x = scratch.data();
-    float* y = x + 4 * n;
-    float* z = y + 4 * n;
-    float* ox = z + 4 * n;
-    float* oy = ox + 4 * n;
-    float* oz = oy + 4 * n;
-    float* keep = oz + 4 * n;
-    float seg[4], fallX[4], fallY[4], fallZ[4], floor[4];
-    for (size_t lane = 0; lane < 4; ++lane) {
+    float* y = x + W * n;
+    float* z = y + W * n;
+    float* ox = z + W * n;
+    float* oy = ox + W * n;
+    float* oz = oy + W * n;
+    float* keep = oz + W * n;
+    float seg[W], fallX[W], fallY[W], fallZ[W], floor[W];
+    for (size_t lane = 0; lane < W; ++lane) {
         // Unused lanes repeat the last rope; their results are dropped.
         PointData& rope = ropes[std::min(lane, ropes.size() - 1)];
         const PhysicsSegment* s = rope.PhysicsSegments->data();
@@ -147,7 +186,7 @@ void StepFour(std::span<PointData> ropes, float deltaTime, std::vector<float>& s
         fallZ[lane] = fall.z;
         floor[lane] = rope.MinY;
         for (size_t i = 0; i < n; ++i) {
-            const size_t at = 4 * i + lane;
+            const size_t at = W * i + lane;
             x[at] = s[i].PosNow.x;
             y[at] = s[i].PosNow.y;
             z[at] = s[i].PosNow.z;
@@ -158,35 +197,41 @@ void StepFour(std::span<PointData> ropes, float deltaTime, std::vector<float>& s
         }
     }
 
-    const FourFloats fx = FourFloats::Load(fallX), fy = FourFloats::Load(fallY), fz = FourFloats::Load(fallZ);
-    const FourFloats minY = FourFloats::Load(floor);
-    for (size_t i = 0; i < n; ++i) {
-        float *px = x + 4 * i, *py = y + 4 * i, *pz = z + 4 * i;
-        FourFloats nowX = FourFloats::Load(px), nowY = FourFloats::Load(py), nowZ = FourFloats::Load(pz);
-        FourFloats k = FourFloats::Load(keep + 4 * i);
-        FourFloats nextX = nowX + (nowX - FourFloats::Load(ox + 4 * i)) * k + fx;
-        FourFloats nextY = nowY + (nowY - FourFloats::Load(oy + 4 * i)) * k + fy;
-        FourFloats nextZ = nowZ + (nowZ - FourFloats::Load(oz + 4 * i)) * k + fz;
-        nowX.Store(ox + 4 * i);
-        nowY.Store(oy + 4 * i);
-        nowZ.Store(oz + 4 * i);
-        nextX.Store(px);
-        Max(nextY, minY).Store(py);
-        nextZ.Store(pz);
+    for (size_t b = 0; b < W / 4; ++b) {
+        const FourFloats fx = FourFloats::Load(fallX + 4 * b), fy = FourFloats::Load(fallY + 4 * b),
+                         fz = FourFloats::Load(fallZ + 4 * b);
+        const FourFloats minY = FourFloats::Load(floor + 4 * b);
+        for (size_t i = 0; i < n; ++i) {
+            const size_t at = W * i + 4 * b;
+            FourFloats nowX = FourFloats::Load(x + at), nowY = FourFloats::Load(y + at),
+                       nowZ = FourFloats::Load(z + at);
+            FourFloats k = FourFloats::Load(keep + at);
+            FourFloats nextX = nowX + (nowX - FourFloats::Load(ox + at)) * k + fx;
+            FourFloats nextY = nowY + (nowY - FourFloats::Load(oy + at)) * k + fy;
+            FourFloats nextZ = nowZ + (nowZ - FourFloats::Load(oz + at)) * k + fz;
+            nowX.Store(ox + at);
+            nowY.Store(oy + at);
+            nowZ.Store(oz + at);
+            nextX.Store(x + at);
+            Max(nextY, minY).Store(y + at);
+            nextZ.Store(z + at);
+        }
     }
 
-    for (size_t lane = 0; lane < 4; ++lane) { // the pinned base
+    for (size_t lane = 0; lane < W; ++lane) { // the pinned base
         const glm::vec3 start = ropes[std::min(lane, ropes.size() - 1)].StartPoint;
         x[lane] = start.x;
         y[lane] = start.y;
         z[lane] = start.z;
     }
-    const FourFloats segLength = FourFloats::Load(seg);
+    FourFloats segLength[W / 4];
+    for (size_t b = 0; b < W / 4; ++b)
+        segLength[b] = FourFloats::Load(seg + 4 * b);
     const size_t steps = (n - 1) + 2 * static_cast<size_t>(passes - 1);
     for (size_t t = 1; t <= steps; ++t) {
         for (size_t k = 0; k < static_cast<size_t>(passes) && 2 * k < t; ++k) {
             const size_t i = t - 2 * k;
-            if (i < n) PullFour(x, y, z, i, segLength);
+            if (i < n) PullLanes<W>(x, y, z, i, segLength);
         }
     }
 
@@ -194,11 +239,12 @@ void StepFour(std::span<PointData> ropes, float deltaTime, std::vector<float>& s
         Pin(ropes[lane]);
         PhysicsSegment* s = ropes[lane].PhysicsSegments->data();
         for (size_t i = 1; i < n; ++i) {
-            const size_t at = 4 * i + lane;
+            const size_t at = W * i + lane;
             s[i].PosNow = {x[at], y[at], z[at]};
             s[i].PosOld = {ox[at], oy[at], oz[at]};
         }
     }
+    if (measure) MeasureLanes<W>(ropes, x, y, z, n, keep + W * n);
 }
 
 // The item's rotation on the rope: up along the rope, forward along `side`, which is at right
@@ -243,9 +289,13 @@ void RopeSolver::Constraints(PointData& data, float segLength) {
 }
 
 bool RopeSolver::ComputeOffsetPoints(PointData& data) {
+    MeasurePairs(data);
+    return LayItems(data);
+}
+
+void RopeSolver::MeasurePairs(PointData& data) {
     const std::vector<PhysicsSegment>& segments = *data.PhysicsSegments;
     std::vector<TwinPointData>& twins = *data.TwinPointDatas;
-    std::vector<OffsetPoint>& offsets = *data.OffsetPoints;
     const size_t pairs = std::min(segments.empty() ? 0 : segments.size() - 1, twins.size());
     for (size_t i = 0; i < pairs; ++i) {
         glm::vec3 d = segments[i + 1].PosNow - segments[i].PosNow;
@@ -253,7 +303,13 @@ bool RopeSolver::ComputeOffsetPoints(PointData& data) {
         twins[i].Direction = len > 0 ? d * (1.0f / len) : glm::vec3(0, 1, 0);
         twins[i].Length = len;
     }
+}
 
+bool RopeSolver::LayItems(PointData& data) {
+    const std::vector<PhysicsSegment>& segments = *data.PhysicsSegments;
+    const std::vector<TwinPointData>& twins = *data.TwinPointDatas;
+    std::vector<OffsetPoint>& offsets = *data.OffsetPoints;
+    const size_t pairs = std::min(segments.empty() ? 0 : segments.size() - 1, twins.size());
     // Up the rope pair by pair; each pair takes the items whose height lies within it, bottom
     // first. An item exactly at a pair's end stays on that pair.
     float height = 0; // of the next item along the rope
@@ -280,26 +336,47 @@ bool RopeSolver::ComputeOffsetPoints(PointData& data) {
     return placedAll;
 }
 
-void RopeSolver::SimulateBatch(std::span<PointData> batch, float deltaTime, std::vector<float>& scratch) {
+namespace {
+
+// The requests that SimulateBatch steps side by side with others of their shape.
+bool StepsInLanes(const PointData& data) {
+    return data.PhysicsSegments->size() >= 2 && data.ConstApplyCount > 0;
+}
+
+// SimulateBatch; with `measure`, the ropes stepped side by side also get their pairs measured.
+void StepBatch(std::span<PointData> batch, float deltaTime, std::vector<float>& scratch, bool measure) {
     for (size_t first = 0; first < batch.size();) {
         PointData& data = batch[first];
-        if (data.PhysicsSegments->size() < 2 || data.ConstApplyCount <= 0) {
-            Simulate(data, deltaTime);
+        if (!StepsInLanes(data)) {
+            RopeSolver::Simulate(data, deltaTime);
             ++first;
             continue;
         }
         size_t end = first + 1;
-        while (end < batch.size() && end - first < 4 && SameShape(data, batch[end]))
+        while (end < batch.size() && end - first < 8 && SameShape(data, batch[end]))
             ++end;
-        StepFour(batch.subspan(first, end - first), deltaTime, scratch);
+        // Eight lanes overlap the work of two blocks of four; up to four ropes need only one.
+        if (end - first > 4)
+            StepLanes<8>(batch.subspan(first, end - first), deltaTime, scratch, measure);
+        else
+            StepLanes<4>(batch.subspan(first, end - first), deltaTime, scratch, measure);
         first = end;
     }
 }
 
+} // namespace
+
+void RopeSolver::SimulateBatch(std::span<PointData> batch, float deltaTime, std::vector<float>& scratch) {
+    StepBatch(batch, deltaTime, scratch, false);
+}
+
 void RopeSolver::ProcessBatch(std::span<PointData> batch, float deltaTime, std::vector<float>& scratch) {
-    SimulateBatch(batch, deltaTime, scratch);
+    StepBatch(batch, deltaTime, scratch, true);
     for (PointData& data : batch) {
-        ComputeOffsetPoints(data);
+        if (StepsInLanes(data))
+            LayItems(data); // its pairs were measured with its step
+        else
+            ComputeOffsetPoints(data);
         if (data.Callback) data.Callback();
     }
 }

@@ -18,13 +18,17 @@ struct RopeSolver {
     // (and raises the request's NotEnoughLength flag) when the rope ends before every item is
     // placed; the items it could not reach keep their previous values.
     static bool ComputeOffsetPoints(PointData& data);
+    // The two halves of ComputeOffsetPoints: the pairs from the points, then the items on them.
+    static void MeasurePairs(PointData& data);
+    static bool LayItems(PointData& data);
 
-    // Simulate for every request of a batch. Ropes of the same shape take their constraint passes
-    // four at a time, side by side; each rope's own arithmetic is unchanged. `scratch` is working
+    // Simulate for every request of a batch. Ropes of the same shape take their steps up to eight
+    // at a time, side by side; each rope's own arithmetic is unchanged. `scratch` is working
     // memory the caller keeps between batches, so that a steady run does not allocate.
     static void SimulateBatch(std::span<PointData> batch, float deltaTime, std::vector<float>& scratch);
 
-    // A lane's batch: SimulateBatch, then each request laid out and called back, in order.
+    // A lane's batch: SimulateBatch, then each request laid out and called back, in order. Ropes
+    // stepped side by side have their pairs measured side by side too.
     static void ProcessBatch(std::span<PointData> batch, float deltaTime, std::vector<float>& scratch);
 };
 

@@ -25,15 +25,21 @@ public:
     bool IsBeingSent(int index) const override;
     // Items under the body get local values, from the body's placement inverted once a frame.
     void Place(int index, glm::vec3 position, glm::quat rotation) override;
+    void PlaceAll(std::span<const OffsetPoint> offsets, glm::vec3 shift) override;
 
 private:
     Item* At(int index) const { return m_Items[static_cast<size_t>(index)].Get(); }
+    // The body's placement inverted, once a frame: the body has moved for this frame before its
+    // result is applied, and not again after. False without a scene.
+    bool InvertBody();
+    void PlaceUnderBody(Transform& t, glm::vec3 position, glm::quat rotation) const;
 
     const std::vector<Ref<Item>>& m_Items;
     const Node& m_Body;
     int64_t m_InvertedFrame = -1;
     glm::mat4 m_WorldToLocal{1};
     glm::quat m_InverseRotation{1, 0, 0, 0};
+    std::vector<Item*> m_Placing; // PlaceAll's items of this frame, kept to spare allocations
 };
 
 } // namespace mq
