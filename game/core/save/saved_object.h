@@ -46,9 +46,10 @@ public:
 };
 
 // ISavedObject for a component with one record type. A subclass with a larger record overrides
-// FileType, LoadFromText and SaveToText using ReadSaveRecord and WriteSaveRecord.
-template <class TSave>
-class SavedObject : public ISavedObject {
+// FileType, LoadFromText and SaveToText using ReadSaveRecord and WriteSaveRecord. `Base` is
+// ISavedObject or an interface built on it (the inventories' common base).
+template <class TSave, class Base = ISavedObject>
+class SavedObject : public Base {
 public:
     using SaveType = TSave;
 

@@ -45,21 +45,6 @@ public:
 
 // An inventory saved as one record type.
 template <class TSave>
-class SavedInventory : public BaseInventory {
-public:
-    using SaveType = TSave;
-
-    virtual void LoadFromMemory(const TSave& save) = 0;
-    virtual TSave GetSaveFile() = 0;
-
-    const std::type_info& FileType() const override { return typeid(TSave); }
-    bool LoadFromText(std::string_view text, std::string& error) override {
-        TSave save{};
-        if (!ReadSaveRecord(text, save, error)) return false;
-        LoadFromMemory(save);
-        return true;
-    }
-    std::string SaveToText() override { return WriteSaveRecord(GetSaveFile()); }
-};
+using SavedInventory = SavedObject<TSave, BaseInventory>;
 
 } // namespace mq

@@ -195,20 +195,11 @@ void InventoryController::OnStart() {
                    GetNode().Name());
         return;
     }
-    m_Targets = std::make_unique<PileTargets>(m_Items, body->GetNode());
-    body->Connect(m_Targets.get());
-    // The pile sways in level space and follows the character only through its body.
-    Game* level = Game::Instance();
-    if (Node* parent = level ? level->InventoryParent.Get() : nullptr)
-        body->GetNode().SetParent(parent, true);
-    else
-        Log::Error("The level has no InventoryParent; the pile of {} moves rigidly with it",
-                   GetNode().Name());
+    m_Targets = HangOnBody(m_Items, *body, "the pile of " + GetNode().Name());
 }
 
 void InventoryController::OnDestroy() {
-    // The body may outlive this inventory; it must not keep reading the item list.
-    if (PointBody* body = pointBody.Get(); body && m_Targets) body->Connect(nullptr);
+    UnhangFromBody(pointBody.Get(), m_Targets);
 }
 
 } // namespace mq

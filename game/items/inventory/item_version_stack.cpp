@@ -99,19 +99,11 @@ void ItemVersionStack::LoadFromMemory(const ItemVersionStackSave& save) {
 void ItemVersionStack::OnStart() {
     PointBody* body = pointBody.Get();
     if (!body) return;
-    m_Targets = std::make_unique<PileTargets>(m_Items, body->GetNode());
-    body->Connect(m_Targets.get());
-    Game* level = Game::Instance();
-    if (Node* parent = level ? level->InventoryParent.Get() : nullptr)
-        body->GetNode().SetParent(parent, true);
-    else
-        Log::Error("The level has no InventoryParent; the stack of {} moves rigidly with it",
-                   GetNode().Name());
+    m_Targets = HangOnBody(m_Items, *body, "the stack of " + GetNode().Name());
 }
 
 void ItemVersionStack::OnDestroy() {
-    // The body may outlive this inventory; it must not keep reading the item list.
-    if (PointBody* body = pointBody.Get(); body && m_Targets) body->Connect(nullptr);
+    UnhangFromBody(pointBody.Get(), m_Targets);
 }
 
 } // namespace mq

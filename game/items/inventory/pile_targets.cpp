@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/log.h"
 #include "engine/scene/scene.h"
+#include "game/characters/rope/point_body.h"
+#include "game/core/game.h"
 
 namespace mq {
 
@@ -82,6 +85,22 @@ void PileTargets::PlaceAll(std::span<const OffsetPoint> offsets, glm::vec3 shift
         t.SetLocalPosition((c0 * p.x + c1 * p.y) + (c2 * p.z + c3));
         t.SetLocalRotation(lastLocal);
     }
+}
+
+std::unique_ptr<PileTargets> HangOnBody(const std::vector<Ref<Item>>& items, PointBody& body,
+                                        std::string_view pile) {
+    auto targets = std::make_unique<PileTargets>(items, body.GetNode());
+    body.Connect(targets.get());
+    Game* level = Game::Instance();
+    if (Node* parent = level ? level->InventoryParent.Get() : nullptr)
+        body.GetNode().SetParent(parent, true);
+    else
+        Log::Error("The level has no InventoryParent; {} moves rigidly with it", pile);
+    return targets;
+}
+
+void UnhangFromBody(PointBody* body, const std::unique_ptr<PileTargets>& targets) {
+    if (body && targets) body->Connect(nullptr);
 }
 
 } // namespace mq

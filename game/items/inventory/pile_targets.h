@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -10,6 +12,7 @@
 namespace mq {
 
 class Node;
+class PointBody;
 
 // A carried pile's items as its rope body sees them: their heights, whether they are in flight,
 // and where the rope puts them. The list is the inventory's own, bottom first; everything here
@@ -41,5 +44,13 @@ private:
     glm::quat m_InverseRotation{1, 0, 0, 0};
     std::vector<Item*> m_Placing; // PlaceAll's items of this frame, kept to spare allocations
 };
+
+// Hangs a pile's item list on its rope body: the body lays the items out along its rope and
+// sways in the level's inventory space, following its owner only through the rope. `pile`
+// names the pile in the log ("the pile of Player").
+std::unique_ptr<PileTargets> HangOnBody(const std::vector<Ref<Item>>& items, PointBody& body,
+                                        std::string_view pile);
+// The body may outlive the pile; it must not keep reading the item list.
+void UnhangFromBody(PointBody* body, const std::unique_ptr<PileTargets>& targets);
 
 } // namespace mq
