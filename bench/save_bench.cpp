@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/scene.h"
 #include "engine/store/pref_store.h"
+#include "game/core/save/save_data.h"
 #include "game/core/save/save_manager.h"
 
 namespace {
@@ -226,5 +227,28 @@ void BM_LoadAll(benchmark::State& state) {
         saves.LoadAll(0);
 }
 BENCHMARK(BM_LoadAll)->Unit(benchmark::kMicrosecond);
+
+// LoadAll and SaveAll of the level when its document also holds range(0) records that no
+// component claims (a newer game's, kept through the run): the cost grows with the count, not
+// with its square.
+void BM_LoadAll_ExtraRecords(benchmark::State& state) {
+    BenchLevel level;
+    mq::PrefStore store = mq::PrefStore::OpenInMemory();
+    mq::SaveManager saves(store);
+    saves.AddSearchParent(*level.root);
+    mq::Log::SetEnabled(false);
+    saves.SaveAll(0);
+    mq::SaveDataReading reading = mq::ReadSaveData(store.GetString(mq::SaveManager::GetKey(0)));
+    for (int64_t i = 0; i < state.range(0); ++i)
+        reading.save->Data.emplace_back("Extra_" + std::to_string(i), R"({"ItemType":1,"Amount":3})");
+    store.SetString(mq::SaveManager::GetKey(0), mq::WriteSaveData(*reading.save));
+    for (auto _ : state) {
+        saves.LoadAll(0);
+        saves.SaveAll(0);
+    }
+    state.counters["document_bytes"] =
+        static_cast<double>(store.GetString(mq::SaveManager::GetKey(0)).size());
+}
+BENCHMARK(BM_LoadAll_ExtraRecords)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -114,12 +114,38 @@ void ResourceBalances::LoadDefault(const std::vector<CountedResource>& startingR
     apply(m_Limits, limits, "a limit");
 }
 
-void ResourceBalances::LoadFromMemory(const ResourceManagerSave& save) {
+void ResourceBalances::LoadFromMemory(const ResourceManagerSave& save,
+                                      const std::vector<CountedResource>& startingResources,
+                                      const std::vector<CountedResource>& limits) {
     FillLists();
+    // A balance whose entry could not be read starts as in a fresh game rather than at nothing.
+    auto startAfresh = [&](ResourceType type) {
+        for (const CountedResource& entry : startingResources)
+            if (entry.Resource == type) m_Resources[Index(type)] = entry.Count;
+        for (const CountedResource& entry : limits)
+            if (entry.Resource == type) m_Limits[Index(type)] = entry.Count;
+    };
+    for (size_t i = 0; i < m_Resources.size(); ++i) {
+        auto type = static_cast<ResourceType>(i);
+        bool unreadable = save.AllUnreadable;
+        for (const std::string& name : save.Unreadable)
+            unreadable = unreadable || name == EnumName(type);
+        if (unreadable) {
+            startAfresh(type);
+            Log::Error("Resource balance \"{}\" could not be read; it starts at {} as in a new game",
+                       EnumName(type), m_Resources[i]);
+        }
+    }
     for (const auto& [name, pair] : save.Resources) {
         ResourceType type;
         if (!EnumFromName(name, type)) continue;
-        m_Resources[Index(type)] = pair.Amount;
+        uint64_t amount = pair.Amount;
+        if (pair.Limit != 0 && amount > pair.Limit) {
+            Log::Error("Resource balance \"{}\": the saved amount {} is above its limit {}; it loads {}",
+                       name, amount, pair.Limit, pair.Limit);
+            amount = pair.Limit;
+        }
+        m_Resources[Index(type)] = amount;
         m_Limits[Index(type)] = pair.Limit;
     }
 }

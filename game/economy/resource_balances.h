@@ -52,8 +52,12 @@ public:
     void LoadDefault(const std::vector<CountedResource>& startingResources,
                      const std::vector<CountedResource>& limits);
     // A saved game: entries keyed by a resource's name (case-sensitive) set its balance and
-    // limit; other entries are skipped; resources without an entry stay 0 and unlimited.
-    void LoadFromMemory(const ResourceManagerSave& save);
+    // limit; other entries are skipped; resources without an entry stay 0 and unlimited. A
+    // balance above its limit is brought down to it, and one whose entry was unreadable starts
+    // from the fresh game's values given here; both with an error.
+    void LoadFromMemory(const ResourceManagerSave& save,
+                        const std::vector<CountedResource>& startingResources = {},
+                        const std::vector<CountedResource>& limits = {});
     ResourceManagerSave GetSaveFile() const;
 
 private:

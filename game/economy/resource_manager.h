@@ -48,7 +48,9 @@ public:
     int Queue() const override { return SaveFileQueue::Load; }
     std::string SaveFileIdentifier() const override { return "__Resource_Manager"; }
     void LoadDefault() override { m_Balances.LoadDefault(startingResources, limits); }
-    void LoadFromMemory(const ResourceManagerSave& save) override { m_Balances.LoadFromMemory(save); }
+    void LoadFromMemory(const ResourceManagerSave& save) override {
+        m_Balances.LoadFromMemory(save, startingResources, limits);
+    }
     ResourceManagerSave GetSaveFile() override { return m_Balances.GetSaveFile(); }
 
 private:

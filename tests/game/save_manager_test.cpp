@@ -287,6 +287,9 @@ TEST_F(SaveManagerTest, UnreadableRecordGivesOnlyItsComponentDefaults) {
         {"empty text", ""},
         {"a record that is not text", nlohmann::ordered_json{{"Count", 1}}},
         {"a number that is not text", 5},
+        {"a record nested far too deep", std::string(50000, '[') + std::string(50000, ']')},
+        {"a field nested far too deep",
+         "{\"Name\":" + std::string(50000, '[') + std::string(50000, ']') + "}"},
     };
     SaveProbe* a = Add(level, "A", 4000);
     SaveProbe* b = Add(level, "B", 4000);
@@ -377,6 +380,75 @@ TEST(SaveManagerStore, FailedWriteIsNotReportedAsSaved) {
     probe->state = {};
     saves.LoadAll(0);
     EXPECT_EQ(probe->state, (ProbeSave{4, "this run", 0}));
+}
+
+} // namespace
+} // namespace mq
+
+namespace mq {
+namespace {
+
+TEST_F(SaveManagerTest, DocumentNestedFarTooDeepIsUnreadable) {
+    SaveProbe* a = Add(level, "A", 4000);
+    a->state.Count = 3;
+    const std::string deep = "{\"Data\":{\"A\":" + std::string(50000, '[') + std::string(50000, ']') + "}}";
+    store.SetString(SaveManager::GetKey(0), deep);
+    LogCapture log;
+    saves.LoadAll(0);
+    EXPECT_EQ(Journal(), "A:default");
+    EXPECT_TRUE(log.Contains("nested deeper")) << log.Text();
+    EXPECT_EQ(store.GetString(SaveManager::GetKey(0) + ".unreadable"), deep);
+}
+
+TEST_F(SaveManagerTest, OutOfRangeNumbersAreNamedAndTheRestLoads) {
+    SaveProbe* a = Add(level, "Pile", 4000);
+    nlohmann::ordered_json document;
+    document["Data"]["Pile"] = R"({"Count":9223372036854775808,"Name":"kept","Amount":3})";
+    store.SetString(SaveManager::GetKey(0), document.dump());
+    LogCapture log;
+    saves.LoadAll(0);
+    EXPECT_EQ(Journal(), "Pile:load");
+    EXPECT_EQ(a->state, (ProbeSave{std::numeric_limits<int>::max(), "kept", 3}));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains("Pile") && log.Contains("Count 9223372036854775808")) << log.Text();
+}
+
+TEST_F(SaveManagerTest, RecordsNoComponentClaimsAreKeptWithAWarning) {
+    Add(level, "A", 4000, {1, "a", 0});
+    nlohmann::ordered_json document;
+    document["Data"]["A"] = WriteSaveRecord(ProbeSave{2, "a", 0});
+    document["Data"]["FromANewerGame"] = R"({"Anything":[1,2,3]})";
+    document["Data"]["Another"] = "not even JSON";
+    store.SetString(SaveManager::GetKey(0), document.dump());
+    LogCapture log;
+    saves.LoadAll(0);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains("FromANewerGame")) << log.Text();
+    ASSERT_TRUE(saves.SaveAll(0));
+    EXPECT_EQ(Members(), "A FromANewerGame Another");
+    SaveDataReading reading = ReadSaveData(Document());
+    ASSERT_TRUE(reading.save);
+    EXPECT_EQ(*reading.save->Find("FromANewerGame"), R"({"Anything":[1,2,3]})");
+    EXPECT_EQ(*reading.save->Find("Another"), "not even JSON");
+    // Another level's save does not take them.
+    ASSERT_TRUE(saves.SaveAll(1));
+    SaveDataReading other = ReadSaveData(store.GetString(SaveManager::GetKey(1)));
+    ASSERT_TRUE(other.save);
+    EXPECT_EQ(other.save->Data.size(), 1u);
+}
+
+TEST_F(SaveManagerTest, ManyExtraRecordsLoadAndSaveWhole) {
+    Add(level, "A", 4000);
+    SaveData big;
+    big.Data.emplace_back("A", WriteSaveRecord(ProbeSave{5, "a", 0}));
+    for (int i = 0; i < 20000; ++i)
+        big.Data.emplace_back("Extra" + std::to_string(i), "{}");
+    const std::string text = WriteSaveData(big);
+    store.SetString(SaveManager::GetKey(0), text);
+    saves.LoadAll(0);
+    EXPECT_EQ(Journal(), "A:load");
+    ASSERT_TRUE(saves.SaveAll(0));
+    EXPECT_EQ(Document(), text);
 }
 
 } // namespace

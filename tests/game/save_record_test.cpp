@@ -180,3 +180,163 @@ TEST(SaveData, ExtraMembersAreIgnoredAndRecordsThatAreNotTextSkipped) {
 
 } // namespace
 } // namespace mq
+
+namespace mq {
+namespace {
+
+struct NumbersSave {
+    int Whole = 0;
+    uint8_t Small = 0;
+    int64_t Wide = 0;
+    uint64_t Count = 0;
+    Kind ItemType = Kind::None;
+    float Angle = 0;
+    double Exact = 0;
+    std::vector<float> Data;
+    bool operator==(const NumbersSave&) const = default;
+};
+MQ_SAVE_RECORD(NumbersSave, Whole, Small, Wide, Count, ItemType, Angle, Exact, Data)
+
+TEST(SaveRecord, ExtremeValuesReadBackWhatWasWritten) {
+    constexpr float FMAX = std::numeric_limits<float>::max();
+    constexpr float INF = std::numeric_limits<float>::infinity();
+    constexpr double DMAX = std::numeric_limits<double>::max();
+    struct Case {
+        const char* name;
+        NumbersSave written;
+        NumbersSave read; // what reading the written text gives
+    };
+    auto numbers = [](int whole, int64_t wide, uint64_t count, float angle, double exact,
+                      std::vector<float> data) {
+        NumbersSave s;
+        s.Whole = whole;
+        s.Small = 255;
+        s.Wide = wide;
+        s.Count = count;
+        s.ItemType = Kind::Trash;
+        s.Angle = angle;
+        s.Exact = exact;
+        s.Data = std::move(data);
+        return s;
+    };
+    const int IMIN = std::numeric_limits<int>::min(), IMAX = std::numeric_limits<int>::max();
+    const int64_t LMIN = std::numeric_limits<int64_t>::min(), LMAX = std::numeric_limits<int64_t>::max();
+    const uint64_t UMAX = std::numeric_limits<uint64_t>::max();
+    const float TINY = std::numeric_limits<float>::denorm_min();
+    const Case cases[] = {
+        {"ends of every range", numbers(IMIN, LMIN, UMAX, -FMAX, -DMAX, {FMAX, -FMAX, TINY, -0.0f}),
+         numbers(IMIN, LMIN, UMAX, -FMAX, -DMAX, {FMAX, -FMAX, TINY, -0.0f})},
+        {"other ends", numbers(IMAX, LMAX, 0, FMAX, DMAX, {}), numbers(IMAX, LMAX, 0, FMAX, DMAX, {})},
+        {"infinities are written as the largest finite values",
+         numbers(0, 0, 0, INF, -std::numeric_limits<double>::infinity(), {-INF, INF}),
+         numbers(0, 0, 0, FMAX, -DMAX, {-FMAX, FMAX})},
+        {"not-a-number is written as 0",
+         numbers(1, 1, 1, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
+                 {std::numeric_limits<float>::quiet_NaN()}),
+         numbers(1, 1, 1, 0, 0, {0})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = WriteSaveRecord(c.written);
+        EXPECT_EQ(text.find("null"), std::string::npos) << text;
+        NumbersSave read;
+        std::string error;
+        ASSERT_TRUE(ReadSaveRecord(text, read, error)) << error;
+        EXPECT_TRUE(error.empty()) << error;
+        EXPECT_EQ(read, c.read);
+        EXPECT_EQ(WriteSaveRecord(read), WriteSaveRecord(c.read)); // and again, unchanged
+    }
+}
+
+TEST(SaveRecord, OutOfRangeNumbersAreBroughtIntoRangeAndNoted) {
+    constexpr float FMAX = std::numeric_limits<float>::max();
+    struct Case {
+        const char* text;
+        NumbersSave expected;
+        const char* note; // what the note names
+    };
+    auto with = [](auto change) {
+        NumbersSave s;
+        change(s);
+        return s;
+    };
+    const Case cases[] = {
+        {R"({"Whole":9223372036854775808})",
+         with([](NumbersSave& s) { s.Whole = std::numeric_limits<int>::max(); }),
+         "Whole 9223372036854775808"},
+        {R"({"Whole":4294967297})", with([](NumbersSave& s) { s.Whole = std::numeric_limits<int>::max(); }),
+         "Whole 4294967297"},
+        {R"({"Whole":-4294967297})", with([](NumbersSave& s) { s.Whole = std::numeric_limits<int>::min(); }),
+         "Whole -4294967297"},
+        {R"({"Whole":1e10})", with([](NumbersSave& s) { s.Whole = std::numeric_limits<int>::max(); }),
+         "Whole"},
+        {R"({"Whole":-1e300})", with([](NumbersSave& s) { s.Whole = std::numeric_limits<int>::min(); }),
+         "Whole"},
+        {R"({"Whole":2.75})", with([](NumbersSave& s) { s.Whole = 2; }), "Whole 2.75"},
+        {R"({"Small":256})", with([](NumbersSave& s) { s.Small = 255; }), "Small 256"},
+        {R"({"Small":-1})", with([](NumbersSave& s) { s.Small = 0; }), "Small -1"},
+        {R"({"Count":-5})", with([](NumbersSave& s) { s.Count = 0; }), "Count -5"},
+        {R"({"Count":1e30})", with([](NumbersSave& s) { s.Count = std::numeric_limits<uint64_t>::max(); }),
+         "Count"},
+        {R"({"Wide":9223372036854775808})",
+         with([](NumbersSave& s) { s.Wide = std::numeric_limits<int64_t>::max(); }), "Wide"},
+        {R"({"ItemType":1e10})",
+         with([](NumbersSave& s) { s.ItemType = static_cast<Kind>(std::numeric_limits<int>::max()); }),
+         "ItemType"},
+        {R"({"Angle":1e39})", with([](NumbersSave& s) { s.Angle = FMAX; }), "Angle"},
+        {R"({"Angle":-1e308})", with([](NumbersSave& s) { s.Angle = -FMAX; }), "Angle"},
+        {R"({"Angle":null})", with([](NumbersSave& s) { s.Angle = 0; }), "Angle"},
+        {R"({"Data":[1,1e39,null]})", with([](NumbersSave& s) {
+             s.Data = {1, FMAX, 0};
+         }),
+         "Data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        NumbersSave read;
+        std::string notes;
+        ASSERT_TRUE(ReadSaveRecord(c.text, read, notes)) << notes;
+        EXPECT_EQ(read, c.expected);
+        EXPECT_NE(notes.find(c.note), std::string::npos) << notes;
+        // What was read is written back as it reads, with nothing left to note.
+        NumbersSave again;
+        ASSERT_TRUE(ReadSaveRecord(WriteSaveRecord(read), again, notes));
+        EXPECT_EQ(notes, "");
+        EXPECT_EQ(again, read);
+    }
+}
+
+TEST(SaveRecord, NestingIsBounded) {
+    auto nested = [](int depth) {
+        return "{\"Data\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
+    };
+    SampleSave read;
+    std::string error;
+    EXPECT_FALSE(ReadSaveRecord(nested(50000), read, error));
+    EXPECT_NE(error.find("nested deeper"), std::string::npos) << error;
+    EXPECT_FALSE(ReadSaveRecord(nested(MAX_SAVE_DEPTH + 1), read, error));
+    // Deep but sane nesting in a field the record ignores still reads.
+    EXPECT_TRUE(ReadSaveRecord(nested(MAX_SAVE_DEPTH - 2), read, error)) << error;
+}
+
+TEST(SaveData, NestingIsBoundedAndDuplicatesKeepTheirPlace) {
+    const std::string deep = std::string(50000, '[') + std::string(50000, ']');
+    for (const std::string& text :
+         {"{\"Data\":{\"A\":" + deep + "}}", "{\"Other\":" + deep + ",\"Data\":{}}", deep}) {
+        SaveDataReading reading = ReadSaveData(text);
+        EXPECT_FALSE(reading.save);
+        EXPECT_NE(reading.error.find("nested deeper"), std::string::npos) << reading.error;
+    }
+    SaveDataReading reading = ReadSaveData(R"({"Data":{"A":"1","B":"2","A":"3"}})");
+    ASSERT_TRUE(reading.save);
+    ASSERT_EQ(reading.save->Data.size(), 2u);
+    EXPECT_EQ(reading.save->Data[0], (std::pair<std::string, std::string>{"A", "3"}));
+    for (const char* text :
+         {R"({"Data":[]})", R"({"Data":"x"})", R"({"data":{}})", "[]", "", "{\"Data\":{}"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(ReadSaveData(text).save);
+    }
+}
+
+} // namespace
+} // namespace mq

@@ -1,6 +1,11 @@
 #include "game/core/save/save_data.h"
 
+#include <unordered_map>
+#include <unordered_set>
+
 #include <nlohmann/json.hpp>
+
+#include "game/core/save/save_record.h"
 
 namespace mq {
 
@@ -73,12 +78,11 @@ std::string WriteSaveData(const SaveData& save) {
     std::string out;
     out.reserve(size);
     out += "{\"Data\":{";
-    bool first = true;
-    for (size_t i = 0; i < save.Data.size(); ++i) {
-        const auto& [identifier, text] = save.Data[i];
-        if (save.Find(identifier) != &text) continue; // an identifier is written once, the first time
-        if (!first) out.push_back(',');
-        first = false;
+    std::unordered_set<std::string_view> written;
+    written.reserve(save.Data.size());
+    for (const auto& [identifier, text] : save.Data) {
+        if (!written.insert(identifier).second) continue; // an identifier is written once, the first time
+        if (written.size() > 1) out.push_back(',');
         AppendString(out, identifier);
         out.push_back(':');
         AppendString(out, text);
@@ -87,33 +91,125 @@ std::string WriteSaveData(const SaveData& save) {
     return out;
 }
 
-SaveDataReading ReadSaveData(std::string_view text) {
+namespace {
+
+// Reads the document in one pass without building it: only the members of "Data" are kept,
+// so a document of any size is read in time proportional to its length, and nesting is
+// counted rather than followed.
+class DocumentReader : public nlohmann::json_sax<nlohmann::json> {
+public:
     SaveDataReading reading;
-    ordered_json document;
-    try {
-        document = ordered_json::parse(text);
-    } catch (const ordered_json::exception& e) {
-        reading.error = e.what();
-        return reading;
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool string(string_t& text) override {
+        if (m_Depth == 2 && m_InData) {
+            Keep(std::move(text));
+            return true;
+        }
+        return Value();
     }
-    if (!document.is_object()) {
-        reading.error = "not a JSON object";
-        return reading;
+    bool start_object(std::size_t) override {
+        if (m_Depth == 0) m_RootIsObject = true;
+        if (m_Depth == 1 && m_Key == "Data") {
+            m_InData = true;
+            m_DataNotObject = false;
+            m_Save.Data.clear();
+            m_Index.clear();
+            m_Skipped.clear();
+        } else if (m_Depth == 2 && m_InData) {
+            Skip();
+        }
+        return Enter();
     }
-    auto data = document.find("Data");
-    if (data == document.end() || !data->is_object()) {
-        reading.error = "no \"Data\" object";
-        return reading;
+    bool end_object() override { return Leave(); }
+    bool start_array(std::size_t) override {
+        if (m_Depth == 2 && m_InData) Skip();
+        if (m_Depth == 1 && m_Key == "Data") m_DataNotObject = true;
+        return Enter();
     }
-    SaveData save;
-    for (auto& [identifier, record] : data->items()) {
-        if (record.is_string())
-            save.Data.emplace_back(identifier, std::move(record.get_ref<std::string&>()));
+    bool end_array() override { return Leave(); }
+    bool key(string_t& key) override {
+        if (m_Depth == 1) m_Key = key;
+        if (m_Depth == 2 && m_InData) m_Identifier = std::move(key);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        m_Error = e.what();
+        return false;
+    }
+
+    SaveDataReading Finish(bool parsed) {
+        if (!parsed) {
+            reading.error = m_Error.empty() ? "unreadable" : m_Error;
+        } else if (!m_RootIsObject) {
+            reading.error = "not a JSON object";
+        } else if (!m_SawData || m_DataNotObject) {
+            reading.error = "no \"Data\" object";
+        } else {
+            reading.save = std::move(m_Save);
+            reading.skipped = std::move(m_Skipped);
+        }
+        return std::move(reading);
+    }
+
+private:
+    bool Value() {
+        if (m_Depth == 1 && m_Key == "Data") {
+            m_DataNotObject = true;
+            m_SawData = true;
+        }
+        if (m_Depth == 2 && m_InData) Skip();
+        return true;
+    }
+    bool Enter() {
+        if (++m_Depth > MAX_SAVE_DEPTH) {
+            m_Error = "nested deeper than " + std::to_string(MAX_SAVE_DEPTH) + " levels";
+            return false;
+        }
+        return true;
+    }
+    bool Leave() {
+        if (--m_Depth == 1 && m_InData) {
+            m_InData = false;
+            m_SawData = true;
+            m_DataNotObject = false;
+        }
+        return true;
+    }
+    // A later member under the same identifier replaces the earlier one's text, in its place.
+    void Keep(std::string text) {
+        auto [it, added] = m_Index.try_emplace(m_Identifier, m_Save.Data.size());
+        if (added)
+            m_Save.Data.emplace_back(m_Identifier, std::move(text));
         else
-            reading.skipped.push_back(identifier);
+            m_Save.Data[it->second].second = std::move(text);
     }
-    reading.save = std::move(save);
-    return reading;
+    void Skip() { m_Skipped.push_back(m_Identifier); }
+
+    int m_Depth = 0;
+    bool m_RootIsObject = false;
+    bool m_InData = false;
+    bool m_SawData = false;
+    bool m_DataNotObject = false;
+    std::string m_Key;
+    std::string m_Identifier;
+    std::string m_Error;
+    SaveData m_Save;
+    std::unordered_map<std::string, size_t> m_Index;
+    std::vector<std::string> m_Skipped;
+};
+
+} // namespace
+
+SaveDataReading ReadSaveData(std::string_view text) {
+    DocumentReader reader;
+    const bool parsed = nlohmann::json::sax_parse(text, &reader);
+    return reader.Finish(parsed);
 }
 
 } // namespace mq

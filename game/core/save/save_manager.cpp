@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/log.h"
 #include "engine/store/pref_store.h"
@@ -45,6 +47,8 @@ std::string SaveManager::GetKey(int levelIndex) {
 void SaveManager::LoadAll(int levelIndex) {
     const std::vector<Found> found = Collect();
     const std::string key = GetKey(levelIndex);
+    m_Unclaimed = {};
+    m_UnclaimedLevel = levelIndex;
 
     std::optional<SaveData> save;
     if (const std::string* text = m_Store->Find(key)) {
@@ -66,38 +70,67 @@ void SaveManager::LoadAll(int levelIndex) {
         }
     }
 
+    std::unordered_map<std::string_view, const std::string*> records;
+    if (save) {
+        records.reserve(save->Data.size());
+        for (const auto& [identifier, text] : save->Data)
+            records.try_emplace(identifier, &text);
+    }
+    std::unordered_set<std::string> claimed;
     for (const Found& f : found) {
         if (!f.component) continue;
         ISavedObject& saved = *f.saved;
+        std::string identifier = saved.SaveFileIdentifier();
         if (save) {
-            std::string identifier = saved.SaveFileIdentifier();
-            if (const std::string* record = save->Find(identifier)) {
+            claimed.insert(identifier);
+            if (auto it = records.find(identifier); it != records.end()) {
                 std::string error;
-                if (saved.LoadFromText(*record, error)) {
-                    Log::Info("Loaded {} from the save", identifier);
+                if (saved.LoadFromText(*it->second, error)) {
+                    if (error.empty())
+                        Log::Info("Loaded {} from the save", identifier);
+                    else
+                        Log::Error("Level save {}: the record of {} had values out of range ({}); they were "
+                                   "brought into range and the rest loaded",
+                                   key, identifier, error);
                     continue;
                 }
                 Log::Error("Level save {}: the record of {} cannot be read ({}); it loads its defaults", key,
                            identifier, error);
             }
         }
-        Log::Info("{} starts from its defaults", saved.SaveFileIdentifier());
+        Log::Info("{} starts from its defaults", identifier);
         saved.LoadDefault();
+    }
+
+    // Records no component claims (from a newer game, or a component taken out of the level)
+    // are written back unchanged at every save.
+    if (save) {
+        for (auto& entry : save->Data)
+            if (!claimed.count(entry.first)) m_Unclaimed.Data.push_back(std::move(entry));
+        if (!m_Unclaimed.Data.empty())
+            Log::Warning(
+                "Level save {}: {} record(s) belong to no component here (the first is {}); they are "
+                "kept as they are",
+                key, m_Unclaimed.Data.size(), m_Unclaimed.Data.front().first);
     }
 }
 
 bool SaveManager::SaveAll(int levelIndex) {
     const std::vector<Found> found = Collect();
     SaveData save;
+    std::unordered_set<std::string> written;
     for (const Found& f : found) {
         if (!f.component) continue;
         std::string identifier = f.saved->SaveFileIdentifier();
-        if (save.Find(identifier)) {
+        if (!written.insert(identifier).second) {
             Log::Error("Trying to insert key twice {}", identifier);
             continue;
         }
         save.Data.emplace_back(std::move(identifier), f.saved->SaveToText());
     }
+    if (levelIndex == m_UnclaimedLevel)
+        for (const auto& [identifier, text] : m_Unclaimed.Data)
+            if (!written.count(identifier)) save.Data.emplace_back(identifier, text);
     m_Store->SetString(GetKey(levelIndex), WriteSaveData(save));
     if (!m_Store->Flush()) return false; // the store has said why
     Log::Info("Saved Okay");

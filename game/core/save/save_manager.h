@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/scene/component.h"
+#include "game/core/save/save_data.h"
 #include "game/core/save/saved_object.h"
 
 namespace mq {
@@ -16,7 +17,9 @@ class PrefStore;
 //
 // A stored document that cannot be read is treated as absent (every component gets its defaults)
 // and its text is kept under the level key followed by UNREADABLE_SUFFIX; a record that cannot be
-// read gives only its own component the defaults. Both are logged as errors. Main thread only.
+// read gives only its own component the defaults. Both are logged as errors. Records that no
+// component claims are kept, with a warning, and written back at each save of that level, so a
+// newer game's records survive a run of an older one. Main thread only.
 class SaveManager {
 public:
     static constexpr std::string_view BASE_SAVE_KEY = "__Level_Save_";
@@ -53,6 +56,8 @@ private:
 
     PrefStore* m_Store;
     std::vector<Ref<Node>> m_SearchParents;
+    SaveData m_Unclaimed; // read by the last LoadAll, for its level
+    int m_UnclaimedLevel = -1;
 };
 
 } // namespace mq

@@ -151,9 +151,15 @@ TEST(ResourceBalances, LoadsDefaultsAndSavedRecords) {
 
     b.LoadFromMemory({{{"Cash", {150, 0}}}});
     EXPECT_EQ(b.Amount(CASH), 150u);
-    b.LoadFromMemory({{{"Cash", {U64_MAX, 7}}}});
+    b.LoadFromMemory({{{"Cash", {U64_MAX, 0}}}});
     EXPECT_EQ(b.Amount(CASH), U64_MAX);
-    EXPECT_EQ(b.LimitAmount(CASH), 7u);
+    {
+        LogCapture log;
+        b.LoadFromMemory({{{"Cash", {U64_MAX, 7}}}}); // above its limit: brought down to it
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_EQ(b.Amount(CASH), 7u);
+        EXPECT_EQ(b.LimitAmount(CASH), 7u);
+    }
     for (const char* other : {"Gold", "cash", ""}) {
         b.LoadFromMemory({{{other, {150, 9}}}});
         EXPECT_EQ(b.Amount(CASH), 0u) << other;
@@ -166,14 +172,46 @@ TEST(ResourceBalances, SavesOneEntryPerResourceThroughTheSaveRecords) {
     std::string text = WriteSaveRecord(b.balances.GetSaveFile());
     EXPECT_EQ(text, R"({"Resources":{"Cash":{"Amount":150,"Limit":0}}})");
 
-    Balances limited(U64_MAX, 12);
+    Balances limited(U64_MAX, U64_MAX);
     ResourceManagerSave save;
     std::string error;
     ASSERT_TRUE(ReadSaveRecord(WriteSaveRecord(limited.balances.GetSaveFile()), save, error)) << error;
     ResourceBalances restored;
     restored.LoadFromMemory(save);
     EXPECT_EQ(restored.Amount(CASH), U64_MAX);
-    EXPECT_EQ(restored.LimitAmount(CASH), 12u);
+    EXPECT_EQ(restored.LimitAmount(CASH), U64_MAX);
+}
+
+} // namespace
+} // namespace mq
+
+namespace mq {
+namespace {
+
+TEST(ResourceBalances, AnUnreadableBalanceStartsAsInANewGame) {
+    const std::vector<CountedResource> starting{{CASH, 50}}, limits{{CASH, 900}};
+    struct Case {
+        const char* record;
+        uint64_t amount, limit;
+    } cases[] = {
+        {R"({"Resources":{"Cash":{"Amount":-1,"Limit":5}}})", 50, 900},
+        {R"({"Resources":{"Cash":{"Amount":"lots"}}})", 50, 900},
+        {R"({"Resources":{"Cash":7}})", 50, 900},
+        {R"({"Resources":[]})", 50, 900},
+        {R"({"Resources":{"Cash":{"Amount":18446744073709551616,"Limit":0}}})", U64_MAX, 0},
+        {R"({"Resources":{"Cash":{"Amount":18446744073709551616,"Limit":300}}})", 300, 300},
+        {R"({"Resources":{}})", 0, 0}, // no entry at all: nothing was saved, so nothing is made up
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        ResourceManagerSave save;
+        std::string error;
+        ASSERT_TRUE(ReadSaveRecord(c.record, save, error)) << error;
+        ResourceBalances b;
+        b.LoadFromMemory(save, starting, limits);
+        EXPECT_EQ(b.Amount(CASH), c.amount);
+        EXPECT_EQ(b.LimitAmount(CASH), c.limit);
+    }
 }
 
 } // namespace
