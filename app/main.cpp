@@ -73,6 +73,11 @@ int main(int argc, char** argv) {
     InstallStopSignals();
     DataLibrary data(o.dataRoot.empty() ? DataLibrary::DefaultRoot() : std::filesystem::path(o.dataRoot));
     PrefStore prefs = PrefStore::Open(o.dataDir);
+    // The player hears at once when progress cannot be saved (or saved progress was set aside),
+    // whatever the log does.
+    prefs.SetProblemHandler([](const std::string& problem) {
+        if (!problem.empty()) std::fprintf(stderr, "marquee: saved progress: %s\n", problem.c_str());
+    });
 
     Scene scene;
     scene.SetFixedStep(o.dt);

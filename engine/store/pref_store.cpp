@@ -14,6 +14,7 @@ struct PrefDatabase {
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
     sqlite3_stmt* clear = nullptr;
+    bool ready = false; // set up for writing; not yet while another program holds the file
 
     ~PrefDatabase() {
         sqlite3_finalize(upsert);
@@ -40,8 +41,14 @@ struct PrefDatabase {
 
 namespace {
 using Db = detail::PrefDatabase;
+using Values = std::map<std::string, std::string, std::less<>>;
 
-enum class OpenStatus { Ok, Damaged, Failed };
+// How long start-up waits for another program to let go of the file, once.
+constexpr int OPEN_WAIT_MS = 3000;
+// How long a save waits for the file: a save runs between frames and must not hold one up.
+constexpr int SAVE_WAIT_MS = 5;
+
+enum class OpenStatus { Ok, Damaged, Failed, Locked, Unwritable };
 
 struct Opened {
     OpenStatus status = OpenStatus::Failed;
@@ -53,15 +60,22 @@ bool IsDamage(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR;
 }
-
-Opened Failure(Db& db, int rc) {
-    return {IsDamage(rc) ? OpenStatus::Damaged : OpenStatus::Failed, db.Message()};
+bool IsLock(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-// The one-column answer of a pragma, or the error code.
-int Pragma(Db& db, const char* sql, std::string& answer) {
+Opened Failure(sqlite3* handle, int rc) {
+    const char* message = handle ? sqlite3_errmsg(handle) : "out of memory";
+    if (IsLock(rc)) return {OpenStatus::Locked, message};
+    if ((rc & 0xff) == SQLITE_READONLY) return {OpenStatus::Unwritable, message};
+    return {IsDamage(rc) ? OpenStatus::Damaged : OpenStatus::Failed, message};
+}
+
+// The one-column answer of a statement, or the error code.
+int Pragma(sqlite3* handle, const char* sql, std::string& answer) {
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db.handle, sql, -1, &stmt, nullptr);
+    int rc = sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr);
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW) {
@@ -89,9 +103,9 @@ int Prepare(Db& db) {
     return SQLITE_OK;
 }
 
-int LoadRows(Db& db, std::map<std::string, std::string, std::less<>>& values) {
+int LoadRows(sqlite3* handle, Values& values) {
     sqlite3_stmt* select = nullptr;
-    int rc = sqlite3_prepare_v2(db.handle, "SELECT key, value FROM prefs", -1, &select, nullptr);
+    int rc = sqlite3_prepare_v2(handle, "SELECT key, value FROM prefs", -1, &select, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(select)) == SQLITE_ROW) {
         auto text = [&](int column) {
             auto* p = reinterpret_cast<const char*>(sqlite3_column_text(select, column));
@@ -106,44 +120,81 @@ int LoadRows(Db& db, std::map<std::string, std::string, std::less<>>& values) {
     return rc;
 }
 
-Opened Setup(Db& db, std::map<std::string, std::string, std::less<>>& values) {
-    sqlite3_busy_timeout(db.handle, 250);
-    // Everything is read and checked before anything is written, so a damaged file is kept
-    // exactly as it was found.
+// Reads and checks the file through a connection that cannot write, so nothing about the file
+// changes here: a damaged one is kept exactly as it was found. A missing file reads as empty.
+Opened ReadFile(const std::string& name, Values& values) {
+    std::error_code ec;
+    if (!fs::exists(name, ec)) return {OpenStatus::Ok, {}};
+    sqlite3* handle = nullptr;
+    struct Close {
+        sqlite3*& handle;
+        ~Close() { sqlite3_close_v2(handle); }
+    } close{handle};
+    if (int rc = sqlite3_open_v2(name.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        rc != SQLITE_OK)
+        return Failure(handle, rc);
+    sqlite3_busy_timeout(handle, OPEN_WAIT_MS);
     std::string answer;
-    if (int rc = Pragma(db, "PRAGMA quick_check(1)", answer); rc != SQLITE_OK) return Failure(db, rc);
+    if (int rc = Pragma(handle, "PRAGMA quick_check(1)", answer); rc != SQLITE_OK) return Failure(handle, rc);
     if (answer != "ok") return {OpenStatus::Damaged, answer};
     answer.clear();
-    if (int rc = Pragma(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", answer);
+    if (int rc = Pragma(handle, "SELECT type FROM sqlite_master WHERE name = 'prefs'", answer);
         rc != SQLITE_OK)
-        return Failure(db, rc);
-    const bool exists = !answer.empty();
-    if (exists) {
-        if (int rc = LoadRows(db, values); rc != SQLITE_OK) return Failure(db, rc);
-        if (int rc = Prepare(db); rc != SQLITE_OK) return Failure(db, rc);
-    }
-    // A write-ahead log keeps the last committed values readable whatever happens mid-write.
-    // NORMAL syncs at checkpoints only: a power cut may lose the latest flush but never tears one.
-    if (int rc = Pragma(db, "PRAGMA journal_mode=WAL", answer); rc != SQLITE_OK) return Failure(db, rc);
-    if (int rc = db.Exec("PRAGMA synchronous=NORMAL"); rc != SQLITE_OK) return Failure(db, rc);
-    if (!exists) {
-        if (int rc = db.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
-            rc != SQLITE_OK)
-            return Failure(db, rc);
-        if (int rc = Prepare(db); rc != SQLITE_OK) return Failure(db, rc);
-    }
+        return Failure(handle, rc);
+    if (answer.empty()) return {OpenStatus::Ok, {}};
+    if (answer != "table") return {OpenStatus::Damaged, "prefs is " + answer + ", not a table"};
+    if (int rc = LoadRows(handle, values); rc != SQLITE_OK) return Failure(handle, rc);
+    // The statements a flush runs must fit the table, or it is of another shape.
+    Db check;
+    check.handle = handle;
+    int rc = Prepare(check);
+    check.handle = nullptr; // closed by `close`
+    if (rc != SQLITE_OK) return Failure(handle, rc);
     return {OpenStatus::Ok, {}};
 }
 
-Opened OpenDatabase(const std::string& name, std::unique_ptr<Db>& db,
-                    std::map<std::string, std::string, std::less<>>& values) {
+// Makes an open database ready to be written: the table, the log mode and the statements.
+// Locked (to be tried again at the next flush) while another program holds the file.
+Opened PrepareForWriting(Db& db) {
+    std::string answer;
+    if (int rc = Pragma(db.handle, "SELECT type FROM sqlite_master WHERE name = 'prefs'", answer);
+        rc != SQLITE_OK)
+        return Failure(db.handle, rc);
+    // A file whose header forbids writing opens, reads, and then refuses every write.
+    if (sqlite3_db_readonly(db.handle, "main") == 1)
+        return {OpenStatus::Unwritable, "the file can be read but not written"};
+    if (answer.empty()) {
+        if (int rc = db.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+            rc != SQLITE_OK)
+            return Failure(db.handle, rc);
+    } else if (answer != "table") {
+        return {OpenStatus::Damaged, "prefs is " + answer + ", not a table"};
+    }
+    if (!db.upsert)
+        if (int rc = Prepare(db); rc != SQLITE_OK) return Failure(db.handle, rc);
+    // A write-ahead log keeps the last committed values readable whatever happens mid-write.
+    // NORMAL syncs at checkpoints only: a power cut may lose the latest flush but never tears one.
+    if (int rc = Pragma(db.handle, "PRAGMA journal_mode=WAL", answer); rc != SQLITE_OK)
+        return Failure(db.handle, rc);
+    if (int rc = db.Exec("PRAGMA synchronous=NORMAL"); rc != SQLITE_OK) return Failure(db.handle, rc);
+    db.ready = true;
+    return {OpenStatus::Ok, {}};
+}
+
+// Opens `name` for writing. A lock is not a failure: the database is kept and made ready at a
+// later flush.
+Opened OpenForWriting(const std::string& name, std::unique_ptr<Db>& db) {
     db = std::make_unique<Db>();
     db->name = name;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (int rc = sqlite3_open_v2(name.c_str(), &db->handle, flags, nullptr); rc != SQLITE_OK)
-        return {OpenStatus::Failed, db->Message()};
-    Opened result = Setup(*db, values);
-    if (result.status != OpenStatus::Ok) db.reset();
+    if (int rc = sqlite3_open_v2(name.c_str(), &db->handle, flags, nullptr); rc != SQLITE_OK) {
+        Opened failed = Failure(db->handle, rc);
+        db.reset();
+        return failed;
+    }
+    sqlite3_busy_timeout(db->handle, SAVE_WAIT_MS);
+    Opened result = PrepareForWriting(*db);
+    if (result.status != OpenStatus::Ok && result.status != OpenStatus::Locked) db.reset();
     return result;
 }
 
@@ -165,6 +216,12 @@ bool MoveAside(const fs::path& file) {
     return true;
 }
 
+// Gives the log's space back: after every write the log is emptied into the file and cut to
+// nothing, so a nearly full disk is not left full by it.
+void ShrinkLog(Db& db) {
+    sqlite3_wal_checkpoint_v2(db.handle, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
+
 } // namespace
 
 PrefStore::PrefStore() = default;
@@ -178,6 +235,9 @@ PrefStore& PrefStore::operator=(PrefStore&& other) noexcept {
         m_Dirty = std::move(other.m_Dirty);
         m_ClearAll = other.m_ClearAll;
         other.m_ClearAll = false;
+        m_Problem = std::move(other.m_Problem);
+        m_ProblemClearsOnWrite = other.m_ProblemClearsOnWrite;
+        m_OnProblem = std::move(other.m_OnProblem);
     }
     return *this;
 }
@@ -187,42 +247,96 @@ PrefStore::~PrefStore() {
 }
 
 PrefStore PrefStore::Open(const fs::path& dataDir) {
+    PrefStore store;
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     if (ec) {
-        Log::Error("Preference store: cannot create the data directory {}: {}", dataDir.string(),
-                   ec.message());
-        return PrefStore();
+        store.Report(
+            fmt::format("cannot create the data directory {}: {}; progress is kept for this run only",
+                        dataDir.string(), ec.message()));
+        return store;
     }
-    fs::path file = dataDir / FILE_NAME;
-    PrefStore store;
-    Opened opened = OpenDatabase(file.string(), store.m_Db, store.m_Values);
-    if (opened.status == OpenStatus::Damaged) {
+    const fs::path file = dataDir / FILE_NAME;
+    const std::string name = file.string();
+
+    Opened read = ReadFile(name, store.m_Values);
+    if (read.status == OpenStatus::Locked) {
+        // Writing over a file whose progress could not be read would lose it.
+        store.Report(
+            fmt::format("{} is held by another program and cannot be read ({}); progress is kept for "
+                        "this run only and the file is left alone",
+                        name, read.message));
+        return store;
+    }
+    if (read.status == OpenStatus::Damaged) {
         if (!MoveAside(file)) {
-            Log::Error("Preference store: {} is damaged ({}) and cannot be moved aside", file.string(),
-                       opened.message);
-            return PrefStore();
+            store.Report(
+                fmt::format("{} is damaged ({}) and cannot be moved aside; progress is kept for this run "
+                            "only",
+                            name, read.message));
+            return store;
         }
-        Log::Error("Preference store: {} is damaged ({}); kept as {}{} and starting empty", file.string(),
-                   opened.message, file.string(), CORRUPT_SUFFIX);
-        opened = OpenDatabase(file.string(), store.m_Db, store.m_Values);
+        store.m_Values.clear();
+        store.Report(fmt::format("{} is damaged ({}); kept as {}{} and starting empty", name, read.message,
+                                 name, CORRUPT_SUFFIX),
+                     false);
+    } else if (read.status != OpenStatus::Ok) {
+        store.Report(
+            fmt::format("cannot open {}: {}; progress is kept for this run only", name, read.message));
+        return store;
     }
-    if (opened.status != OpenStatus::Ok) {
-        Log::Error("Preference store: cannot open {}: {}; values are kept for this run only", file.string(),
-                   opened.message);
-        return PrefStore();
+
+    Opened opened = OpenForWriting(name, store.m_Db);
+    if (opened.status == OpenStatus::Unwritable) {
+        // Its values are read: keep the file as it is and save them, and what follows, to a fresh one.
+        store.m_Db.reset();
+        if (!MoveAside(file)) {
+            store.Report(
+                fmt::format("{} cannot be written ({}) nor moved aside; progress is kept for this run only",
+                            name, opened.message));
+            return store;
+        }
+        store.Report(
+            fmt::format("{} cannot be written ({}); kept as {}{}, and its progress is saved to a fresh "
+                        "store",
+                        name, opened.message, name, CORRUPT_SUFFIX),
+            false);
+        for (const auto& [key, value] : store.m_Values)
+            store.m_Dirty.insert(key);
+        opened = OpenForWriting(name, store.m_Db);
+        if (opened.status == OpenStatus::Ok) store.Flush();
+    }
+    if (opened.status == OpenStatus::Locked) {
+        store.Report(fmt::format("{} is held by another program ({}); saves are tried again until it lets go",
+                                 name, opened.message));
+    } else if (opened.status != OpenStatus::Ok) {
+        store.Report(
+            fmt::format("cannot write {}: {}; progress is kept for this run only", name, opened.message));
     }
     return store;
 }
 
 PrefStore PrefStore::OpenInMemory() {
     PrefStore store;
-    Opened opened = OpenDatabase(":memory:", store.m_Db, store.m_Values);
+    Opened opened = OpenForWriting(":memory:", store.m_Db);
     if (opened.status != OpenStatus::Ok) {
-        Log::Error("Preference store: cannot open a memory database: {}", opened.message);
-        return PrefStore();
+        store.m_Db.reset();
+        store.Report(fmt::format("cannot open a memory database: {}", opened.message));
     }
     return store;
+}
+
+void PrefStore::SetProblemHandler(std::function<void(const std::string&)> handler) {
+    m_OnProblem = std::move(handler);
+    if (m_OnProblem && !m_Problem.empty()) m_OnProblem(m_Problem);
+}
+
+void PrefStore::Report(std::string problem, bool clearsOnWrite) {
+    Log::Error("Preference store: {}", problem);
+    if (problem == m_Problem) return;
+    m_Problem = std::move(problem);
+    m_ProblemClearsOnWrite = clearsOnWrite;
+    if (m_OnProblem) m_OnProblem(m_Problem);
 }
 
 bool PrefStore::HasKey(std::string_view key) const {
@@ -269,6 +383,16 @@ bool PrefStore::Flush() {
     if (!HasPendingChanges()) return true;
 
     detail::PrefDatabase& db = *m_Db;
+    if (!db.ready) {
+        Opened ready = PrepareForWriting(db);
+        if (ready.status != OpenStatus::Ok) {
+            Log::Error(
+                "Preference store: {} is still held by another program ({}); the save is tried again next "
+                "time",
+                db.name, ready.message);
+            return false;
+        }
+    }
     int rc = db.Exec("BEGIN IMMEDIATE");
     if (rc == SQLITE_OK && m_ClearAll) rc = db.Run(db.clear);
     for (auto it = m_Dirty.begin(); rc == SQLITE_OK && it != m_Dirty.end(); ++it) {
@@ -277,12 +401,20 @@ bool PrefStore::Flush() {
     }
     if (rc == SQLITE_OK) rc = db.Exec("COMMIT");
     if (rc != SQLITE_OK) {
-        Log::Error("Preference store: writing {} failed: {}", db.name, db.Message());
+        std::string message = db.Message();
         if (!sqlite3_get_autocommit(db.handle)) db.Exec("ROLLBACK");
+        ShrinkLog(db);
+        Report(fmt::format("writing {} failed: {}; the save is tried again next time", db.name, message));
         return false;
     }
+    ShrinkLog(db);
     m_Dirty.clear();
     m_ClearAll = false;
+    if (!m_Problem.empty() && m_ProblemClearsOnWrite) {
+        Log::Info("Preference store: {} is written again", db.name);
+        m_Problem.clear();
+        if (m_OnProblem) m_OnProblem(m_Problem);
+    }
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -22,6 +23,15 @@ struct PrefDatabase;
 //
 // Failures never throw: they are logged, and Flush reports them. A store whose database cannot
 // be opened keeps working in memory for the run (HasDatabase() is false). Main thread only.
+//
+// The file is read and checked before anything writes to it. A damaged file is kept as it was
+// found under CORRUPT_SUFFIX and a fresh store starts; so is a file that reads but refuses to be
+// written, whose values then go to the fresh store. A file that another program holds is read
+// if it can be and written as soon as it is let go: no save waits more than a few milliseconds
+// for it. One that cannot even be read is left alone, and the run's values stay in memory.
+// Whenever progress cannot be saved, or saved progress was set aside, Problem() says so in one
+// line (and the problem handler hears it at once); a failing save's problem ends with the next
+// successful flush.
 class PrefStore {
 public:
     static constexpr std::string_view FILE_NAME = "prefs.sqlite3";
@@ -56,11 +66,24 @@ public:
     bool Flush();
     bool HasPendingChanges() const { return m_ClearAll || !m_Dirty.empty(); }
 
+    // Why progress cannot be saved just now, or what happened to the saved progress, for the
+    // player; empty when all is well.
+    const std::string& Problem() const { return m_Problem; }
+    // Called with Problem() whenever it changes (with the empty text once saving works again),
+    // and at once when a problem is already known.
+    void SetProblemHandler(std::function<void(const std::string&)> handler);
+
 private:
+    // A problem that a successful flush ends, or a note that stays for the run.
+    void Report(std::string problem, bool clearsOnWrite = true);
+
     std::unique_ptr<detail::PrefDatabase> m_Db;
     std::map<std::string, std::string, std::less<>> m_Values;
     std::set<std::string, std::less<>> m_Dirty; // keys written or deleted since the last flush
     bool m_ClearAll = false;                    // DeleteAll since the last flush
+    std::string m_Problem;
+    bool m_ProblemClearsOnWrite = true;
+    std::function<void(const std::string&)> m_OnProblem;
 };
 
 } // namespace mq

@@ -133,6 +133,16 @@ TEST(PrefStore, DamagedFileIsKeptAsideAndAFreshStoreStarts) {
         {"text instead of a database", [](const fs::path& f) { WriteFile(f, "{\"Data\":{}} not sqlite"); }},
         {"empty header page", [](const fs::path& f) { WriteFile(f, std::string(4096, '\0') + "tail"); }},
         {"table of another shape", [](const fs::path& f) { RunSql(f, "CREATE TABLE prefs(name TEXT)"); }},
+        {"table without its key",
+         [](const fs::path& f) {
+             RunSql(f, "CREATE TABLE prefs(key TEXT, value TEXT); INSERT INTO prefs VALUES('key1', 'v')");
+         }},
+        {"a view in its place",
+         [](const fs::path& f) {
+             RunSql(f, "CREATE TABLE t(x); CREATE VIEW prefs AS SELECT x AS key, x AS value FROM t");
+         }},
+        {"an index in its place",
+         [](const fs::path& f) { RunSql(f, "CREATE TABLE t(x); CREATE INDEX prefs ON t(x)"); }},
         {"torn in the middle",
          [](const fs::path& f) {
              RunSql(f, "PRAGMA journal_mode=DELETE; CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT);"
@@ -195,6 +205,121 @@ TEST(PrefStore, FailedFlushKeepsChangesForTheNextOne) {
     EXPECT_TRUE(store.Flush());
     store = PrefStore::Open(dir.Path());
     EXPECT_EQ(store.GetString("k"), "new");
+}
+
+// Marks the file as written by a newer format that this one may read but not write.
+void ForbidWriting(const fs::path& file) {
+    std::string bytes = ReadFile(file);
+    ASSERT_GT(bytes.size(), 100u);
+    bytes[18] = 3;
+    WriteFile(file, bytes);
+}
+
+TEST(PrefStore, FileThatCannotBeWrittenIsKeptAndItsValuesGoToAFreshStore) {
+    test::TempDir dir;
+    const fs::path file = dir.Path() / PrefStore::FILE_NAME;
+    {
+        PrefStore store = PrefStore::Open(dir.Path());
+        store.SetString("__Level_Save_0", "progress");
+        ASSERT_TRUE(store.Flush());
+    }
+    ForbidWriting(file);
+    const std::string found = ReadFile(file);
+    {
+        std::vector<std::string> heard;
+        LogCapture log;
+        PrefStore store = PrefStore::Open(dir.Path());
+        store.SetProblemHandler([&](const std::string& problem) { heard.push_back(problem); });
+        EXPECT_EQ(store.GetString("__Level_Save_0"), "progress");
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_NE(heard[0].find("cannot be written"), std::string::npos) << heard[0];
+        store.SetString("__Level_Save_0", "more progress");
+        EXPECT_TRUE(store.Flush());
+    }
+    fs::path kept = file;
+    kept += PrefStore::CORRUPT_SUFFIX;
+    EXPECT_TRUE(ReadFile(kept) == found) << "the file was not kept as it was";
+    LogCapture log;
+    PrefStore store = PrefStore::Open(dir.Path());
+    EXPECT_EQ(store.GetString("__Level_Save_0"), "more progress");
+    EXPECT_TRUE(store.Problem().empty()) << store.Problem();
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST(PrefStore, FileHeldByAnotherProgramIsReadAndWrittenOnceLetGo) {
+    struct Case {
+        const char* name;
+        const char* journal; // the file's journal mode as the other program left it
+        const char* lock;
+    };
+    const Case cases[] = {
+        {"rollback journal, writer waiting to commit", "DELETE", "BEGIN IMMEDIATE"},
+        {"write-ahead log, writer in a transaction", "WAL", "BEGIN IMMEDIATE"},
+        {"write-ahead log, exclusive transaction", "WAL", "BEGIN EXCLUSIVE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const fs::path file = dir.Path() / PrefStore::FILE_NAME;
+        RunSql(file, (std::string("PRAGMA journal_mode=") + c.journal +
+                      "; CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                      "INSERT INTO prefs VALUES('__Level_Save_0', 'progress')")
+                         .c_str());
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file.string().c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, c.lock, nullptr, nullptr, nullptr), SQLITE_OK);
+
+        PrefStore store = PrefStore::Open(dir.Path());
+        ASSERT_TRUE(store.HasDatabase());
+        EXPECT_EQ(store.GetString("__Level_Save_0"), "progress");
+        store.SetString("__Level_Save_0", "more progress");
+        EXPECT_FALSE(store.Flush()); // still held: tried again at the next save
+        EXPECT_FALSE(store.Problem().empty());
+        EXPECT_TRUE(store.HasPendingChanges());
+
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        EXPECT_TRUE(store.Flush());
+        EXPECT_TRUE(store.Problem().empty()) << store.Problem();
+        store = PrefStore::Open(dir.Path());
+        EXPECT_EQ(store.GetString("__Level_Save_0"), "more progress");
+    }
+}
+
+TEST(PrefStore, FileThatCannotEvenBeReadIsLeftAlone) {
+    test::TempDir dir;
+    const fs::path file = dir.Path() / PrefStore::FILE_NAME;
+    RunSql(file, "PRAGMA journal_mode=DELETE; CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                 "INSERT INTO prefs VALUES('__Level_Save_0', 'progress')");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; UPDATE prefs SET value = 'x'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    {
+        LogCapture log;
+        PrefStore store = PrefStore::Open(dir.Path());
+        EXPECT_FALSE(store.HasDatabase());
+        EXPECT_FALSE(store.Problem().empty());
+        store.SetString("__Level_Save_0", "defaults");
+        EXPECT_FALSE(store.Flush());
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    PrefStore store = PrefStore::Open(dir.Path());
+    EXPECT_EQ(store.GetString("__Level_Save_0"), "progress");
+}
+
+TEST(PrefStore, TheLogIsEmptiedAfterEverySave) {
+    test::TempDir dir;
+    fs::path log = dir.Path() / PrefStore::FILE_NAME;
+    log += "-wal";
+    PrefStore store = PrefStore::Open(dir.Path());
+    for (int i = 0; i < 3; ++i) {
+        store.SetString("__Level_Save_0", std::string(200000, static_cast<char>('a' + i)));
+        ASSERT_TRUE(store.Flush());
+        std::error_code ec;
+        EXPECT_EQ(fs::exists(log, ec) ? fs::file_size(log, ec) : 0u, 0u);
+    }
 }
 
 } // namespace
