@@ -12,6 +12,7 @@
 #include "engine/frontend/frontend.h"
 #include "engine/platform/platform.h"
 #include "engine/store/pref_store.h"
+#include "game/core/bootstrap_check.h"
 
 using namespace mq;
 
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
         // Templates are loaded before the scene takes anything, so bad data stops the run
         // before the game starts.
         const Node& main = data.Template("$scenes/Main");
+        RequireGameManager(main, (data.Root() / "scenes/Main.json").string());
         scene.SetReloadHandler([&main](Scene& s) { s.Instantiate(main); });
         scene.Instantiate(main);
     } catch (const LoadError& e) {

@@ -1,5 +1,7 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -127,9 +129,15 @@ struct FieldCodec<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_v
                 ctx.Fail("a whole number");
             }
         } else {
-            if (!v.is_number()) ctx.Fail("a number");
-            out = v.get<M>();
+            out = static_cast<M>(ReadFloat(v, ctx, std::numeric_limits<M>::max()));
         }
+    }
+    // A number no larger than `largest` either way; anything larger is no authored value.
+    static double ReadFloat(const nlohmann::json& v, LoadContext& ctx, double largest) {
+        if (!v.is_number()) ctx.Fail("a number");
+        const double d = v.get<double>();
+        if (!(std::abs(d) <= largest)) ctx.Fail("a number within the range of a float");
+        return d;
     }
 };
 
@@ -174,7 +182,9 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> : PlainCodec<glm::vec<N, fl
             ctx.Fail("an array of " + std::to_string(N) + " numbers");
         for (int i = 0; i < N; ++i) {
             if (!v[i].is_number()) ctx.Fail("an array of numbers");
-            out[i] = v[i].get<float>();
+            ctx.PushPath(std::to_string(i));
+            FieldCodec<float>::Load(v[i], out[i], ctx);
+            ctx.PopPath();
         }
     }
 };
@@ -200,7 +210,17 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> : PlainCodec<E> {
             }
         }
         if (!v.is_number_integer()) ctx.Fail("a name or number of the enumeration");
-        out = static_cast<E>(v.get<int64_t>());
+        using U = std::underlying_type_t<E>;
+        U number{};
+        FieldCodec<U>::Load(v, number, ctx);
+        if constexpr (NamedEnum<E>) {
+            // Numbers stand for the named values only: anything else is no value of the enumeration.
+            if (static_cast<int64_t>(number) < 0 ||
+                static_cast<uint64_t>(number) >= std::size(EnumNames<E>::NAMES))
+                ctx.Fail("a value of the enumeration from 0 to " +
+                         std::to_string(std::size(EnumNames<E>::NAMES) - 1) + " (or its name)");
+        }
+        out = static_cast<E>(number);
     }
 };
 
@@ -227,8 +247,11 @@ struct FieldCodec<std::vector<M>> {
 template <class M>
 struct FieldCodec<M, std::enable_if_t<Described<M> && !std::is_pointer_v<M>>> {
     static const FieldList& Fields() { return FieldsOf<M>(); }
+    // A struct may check its loaded fields together: `void CheckLoaded(LoadContext&) const`,
+    // failing through the context with the field it names.
     static void Load(const nlohmann::json& v, M& out, LoadContext& ctx) {
         detail::LoadDescribed(v, &out, Fields(), ctx);
+        if constexpr (requires(const M& m) { m.CheckLoaded(ctx); }) out.CheckLoaded(ctx);
     }
     static void Copy(const M& s, M& t, const CopyContext& ctx) {
         if constexpr (std::is_copy_assignable_v<M>) t = s;

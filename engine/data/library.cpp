@@ -8,6 +8,9 @@
 
 namespace mq {
 namespace {
+// Data files nest no deeper than this (a level's node tree is a few levels deep).
+constexpr int MAX_DATA_DEPTH = 256;
+
 // Names are plain relative paths: letters, digits, '_', '-', '.', '/' and no "..", so a data
 // file can never make the game read outside its data folder.
 bool IsSafeName(std::string_view name) {
@@ -40,13 +43,32 @@ public:
     void PopPath() override { m_Path.pop_back(); }
 
     Node* ResolveNode(std::string_view path) override { return m_Root ? m_Root->FindPath(path) : nullptr; }
+    // A referred file that cannot be used is reported at the field that refers to it.
     Node* ResolveTemplate(std::string_view name) override {
         CheckName(name);
-        return const_cast<Node*>(&m_Library.Template(name)); // templates are shared read-only
+        const Node* found = nullptr;
+        std::string problem;
+        try {
+            found = &m_Library.Template(name);
+        } catch (const LoadError& e) {
+            problem = e.what();
+        }
+        if (!found) Fail("a template that loads, but \"" + std::string(name) + "\" does not: " + problem);
+        return const_cast<Node*>(found); // templates are shared read-only
     }
     const void* ResolveRecord(std::string_view name, const RecordType& type) override {
         CheckName(name);
-        return m_Library.RecordOfType(name, type);
+        const void* found = nullptr;
+        std::string problem;
+        try {
+            found = m_Library.RecordOfType(name, type);
+        } catch (const LoadError& e) {
+            problem = e.what();
+        }
+        if (!found)
+            Fail("a " + std::string(type.name) + " record, but \"" + std::string(name) +
+                 "\" cannot be read as one: " + problem);
+        return found;
     }
     void CheckName(std::string_view name) {
         if (!IsSafeName(StripDollar(name)))
@@ -200,7 +222,18 @@ nlohmann::json DataLibrary::ReadJson(std::string_view name) const {
     if (!in) throw LoadError(path.string() + ": the file is missing or unreadable");
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    // Nesting is bounded while parsing: a file nested past any sane tree would take the stack
+    // with it when its nodes are built.
+    bool tooDeep = false;
+    nlohmann::json doc = nlohmann::json::parse(
+        text.str(),
+        [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+            if (depth > MAX_DATA_DEPTH) tooDeep = true;
+            return !tooDeep;
+        },
+        false);
+    if (tooDeep)
+        throw LoadError(path.string() + ": nested deeper than " + std::to_string(MAX_DATA_DEPTH) + " levels");
     if (doc.is_discarded()) throw LoadError(path.string() + ": not valid JSON");
     return doc;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -6,6 +7,10 @@
 #include "engine/data/fields.h"
 
 namespace mq {
+
+// Authored geometry lies within this many metres of the origin along every axis; anything
+// farther is a slip of the pen that would ask the build for a mesh the size of a continent.
+inline constexpr float NAV_MAX_COORDINATE = 100000.0f;
 
 // A flat walkable rectangle on the XZ plane, its top at `height`.
 struct NavFloor {
@@ -18,6 +23,7 @@ struct NavFloor {
         f.Add("max", &NavFloor::max);
         f.Add("height", &NavFloor::height);
     }
+    void CheckLoaded(LoadContext& ctx) const;
 };
 
 // A box standing in the level: `position` is its centre, `size` its full extent, `yaw` its
@@ -32,6 +38,7 @@ struct NavBox {
         f.Add("size", &NavBox::size);
         f.Add("yaw", &NavBox::yaw);
     }
+    void CheckLoaded(LoadContext& ctx) const;
 };
 
 // The agent the mesh is cut for and the resolution of the build.
@@ -66,5 +73,9 @@ struct NavGeometry {
         f.Add("config", &NavGeometry::config);
     }
 };
+
+// What makes `geometry` unusable for a build: the first coordinate or size that is not finite
+// or lies beyond NAV_MAX_COORDINATE, named by its place ("floors/2/min"); empty when there is none.
+std::string NavGeometryProblem(const NavGeometry& geometry);
 
 } // namespace mq

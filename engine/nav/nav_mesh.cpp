@@ -124,6 +124,10 @@ NavMesh::~NavMesh() {
 }
 
 std::unique_ptr<NavMesh> NavMesh::Build(const NavGeometry& geometry) {
+    if (std::string problem = NavGeometryProblem(geometry); !problem.empty()) {
+        Log::Error("Navigation build: {}; no mesh is built", problem);
+        return nullptr;
+    }
     NavBuildConfig config = Sanitised(geometry.config);
 
     // Walkable floors as pairs of triangles.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -62,5 +63,45 @@ TEST(HeadlessRun, BadArgumentsAndBadDataExitWithTwo) {
     EXPECT_NE(r.out.find("Main.json: at children/0/components/0: expected a known component type"),
               std::string::npos)
         << r.out;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(HeadlessRun, BootstrapSceneWithoutAGameManagerExitsWithTwo) {
+    const char* scenes[] = {
+        R"({"name": "Main"})",
+        R"({"name": "Main", "children": [{"name": "Managers", "components": [{"type": "ObjectPool"}]}]})",
+    };
+    for (const char* scene : scenes) {
+        auto dir = TempDir("nomanager");
+        std::filesystem::create_directories(dir / "scenes");
+        FILE* f = std::fopen((dir / "scenes/Main.json").c_str(), "w");
+        std::fputs(scene, f);
+        std::fclose(f);
+        RunResult r = RunMarquee("--headless --seconds 1 --data-root " + dir.string() + " --data-dir " +
+                                 (dir / "save").string());
+        EXPECT_EQ(r.code, 2) << scene << "\n" << r.out;
+        EXPECT_NE(r.out.find("Main.json: at (root): expected a GameManager"), std::string::npos) << r.out;
+        std::filesystem::remove_all(dir);
+    }
+}
+
+TEST(HeadlessRun, StoreThatCannotBeWrittenIsSaidAtOnceAndProgressGoesToAFreshOne) {
+    auto dir = TempDir("unwritable");
+    RunResult first = RunMarquee("--headless --seconds 1 --data-dir " + dir.string());
+    ASSERT_EQ(first.code, 0) << first.out;
+    const auto file = dir / "prefs.sqlite3";
+    {
+        // A newer format's header: readable, but not to be written by this one.
+        std::fstream header(file, std::ios::in | std::ios::out | std::ios::binary);
+        header.seekp(18);
+        header.put(3);
+    }
+    RunResult r = RunMarquee("--headless --seconds 1 --data-dir " + dir.string());
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("marquee: saved progress: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("cannot be written"), std::string::npos) << r.out;
+    EXPECT_TRUE(std::filesystem::exists(dir / "prefs.sqlite3.corrupt"));
+    RunResult again = RunMarquee("--headless --seconds 1 --data-dir " + dir.string());
+    EXPECT_EQ(again.out.find("marquee: saved progress: "), std::string::npos) << again.out;
     std::filesystem::remove_all(dir);
 }

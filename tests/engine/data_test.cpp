@@ -121,20 +121,41 @@ TEST_F(DataTest, ErrorsNameFilePathAndExpectation) {
          "at children/0/components/0/target: expected a node at @Missing"},
         {R"({"components": [{"type": "Linker", "flavour": "Sour"}]})", "expected one of Plain, Salty, Sweet"},
         {R"({"components": [{"type": "Linker", "config": "$configs/Absent"}]})",
+         "at components/0/config: expected a SpeedConfig record, but \"$configs/Absent\" cannot be read as "
+         "one: "},
+        {R"({"components": [{"type": "Linker", "config": "$configs/Absent"}]})",
          "Absent.json: the file is missing"},
+        {R"({"components": [{"type": "Linker", "config": "$sounds/Door"}]})",
+         "at components/0/config: expected a SpeedConfig record, but \"$sounds/Door\" cannot be read as one"},
+        {R"({"instance": "$nope/Nothing"})",
+         "at instance: expected a template that loads, but \"$nope/Nothing\" does not: "},
+        {R"({"components": [{"type": "Linker", "prefab": "$nope/Nothing"}]})",
+         "at components/0/prefab: expected a template that loads, but \"$nope/Nothing\" does not: "},
+        {R"({"components": [{"type": "Linker", "flavour": 3}]})",
+         "at components/0/flavour: expected a value of the enumeration from 0 to 2"},
+        {R"({"components": [{"type": "Linker", "flavour": -1}]})",
+         "at components/0/flavour: expected a value of the enumeration from 0 to 2"},
+        {R"({"components": [{"type": "Linker", "colour": [1e39, 0, 0, 1]}]})",
+         "at components/0/colour/0: expected a number within the range of a float"},
+        {R"({"position": [0, -1e308, 0]})", "at position/1: expected a number within the range of a float"},
+        {R"({"scale": 1e300})", "at scale: expected a number within the range of a float"},
         {R"({"position": [1, 2]})", "at position: expected an array of 3 numbers"},
         {R"({"instance": "$t/Bad"})", "the template contains itself"},
         {R"({"instance": "$../secret"})", "at instance: expected a valid data name"},
         {R"({"components": [ )", "not valid JSON"},
     };
+    Write("sounds/Door", R"({"volume": 0.5})");
     for (const Case& c : cases) {
         Write("t/Bad", c.text);
         std::string error = ErrorOf("t/Bad");
         EXPECT_NE(error.find(c.expect), std::string::npos) << c.text << "\n  gave: " << error;
-        if (std::string(c.expect).find("Absent") == std::string::npos) {
-            EXPECT_NE(error.find("Bad.json"), std::string::npos) << error;
-        }
+        EXPECT_EQ(error.rfind((root / "t/Bad.json").string(), 0), 0u)
+            << "the referring file comes first: " << error;
     }
+    const std::string deep = std::string(50000, '[') + std::string(50000, ']');
+    Write("t/Deep", R"({"children": [{"children": )" + deep + "}]}");
+    EXPECT_NE(ErrorOf("t/Deep").find("Deep.json: nested deeper than"), std::string::npos)
+        << ErrorOf("t/Deep");
 }
 
 TEST_F(DataTest, InstanceNodesCopyTheTemplateAndAddTheirOwnParts) {

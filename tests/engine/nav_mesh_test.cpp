@@ -1,6 +1,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,69 @@ TEST(NavMesh, LevelGeometryLoadsFromData) {
     glm::vec3 out;
     ASSERT_TRUE(mesh->NearestPoint({4.5f, 0, 5}, out));
     EXPECT_NEAR(out.x, 4 - 0.4f, 0.15f) << "the authored radius keeps agents off the block";
+}
+
+TEST(NavMesh, UnusableCoordinatesAreRefusedBeforeTheBuild) {
+    constexpr float INF = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        void (*spoil)(NavGeometry& g);
+        const char* place;
+    };
+    const Case cases[] = {
+        {"floor far away", [](NavGeometry& g) { g.floors[0].min.x = -1e30f; }, "floors/0/min"},
+        {"floor at infinity", [](NavGeometry& g) { g.floors[0].max.y = INF; }, "floors/0/max"},
+        {"floor height not a number", [](NavGeometry& g) { g.floors[0].height = std::nanf(""); },
+         "floors/0/height"},
+        {"obstacle far away", [](NavGeometry& g) { g.obstacles[0].position.y = 2e5f; },
+         "obstacles/0/position"},
+        {"obstacle of endless size", [](NavGeometry& g) { g.obstacles[0].size.x = INF; }, "obstacles/0/size"},
+        {"gate turned by infinity",
+         [](NavGeometry& g) {
+             g.gates.push_back({{1, 1, 1}, {1, 1, 1}, -INF});
+         },
+         "gates/0/yaw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavGeometry g = RoomWithBlock();
+        c.spoil(g);
+        LogCapture log;
+        EXPECT_EQ(NavMesh::Build(g), nullptr);
+        EXPECT_TRUE(log.Contains(c.place)) << log.Text();
+    }
+}
+
+TEST(NavMesh, UnusableCoordinatesInDataNameTheFileAndField) {
+    auto root = std::filesystem::temp_directory_path() /
+                ("marquee_nav_bad_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(root / "levels");
+    struct Case {
+        const char* floors;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {R"([{"min": [-1e308, 0], "max": [10, 10]}])",
+         "at floors/0/min/0: expected a number within the range"},
+        {R"([{"min": [0, 0], "max": [10, 10]}, {"min": [0, -200000], "max": [1, 1]}])",
+         "at floors/1/min: expected a finite number within 100000 m"},
+        {R"([{"min": [0, 0], "max": [10, 10], "height": 3e38}])",
+         "at floors/0/height: expected a finite number"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(root / "levels" / "Bad.json") << R"({"floors": )" << c.floors << "}";
+        DataLibrary lib(root);
+        NavGeometry g;
+        std::string error;
+        try {
+            lib.ReadFile("levels/Bad", g);
+        } catch (const LoadError& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find("Bad.json: " + std::string(c.expect)), std::string::npos)
+            << c.floors << ": " << error;
+    }
+    std::filesystem::remove_all(root);
 }
 
 } // namespace

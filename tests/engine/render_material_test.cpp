@@ -128,7 +128,16 @@ TEST(RenderMaterial, BadRendererDataIsRefusedWithWhereAndWhat) {
 TEST(RenderMaterial, AnUnknownShapeNumberFallsBackToABoxWithAnError) {
     Node templ("Odd");
     auto* r = templ.AddComponent<MeshRenderer>();
-    Load(*r, R"({"shape": 42})");
+    // Authored data cannot name it: loading fails at the field.
+    try {
+        Load(*r, R"({"shape": 42})");
+        ADD_FAILURE() << "shape 42 loaded";
+    } catch (const LoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("/shape: expected a value of the enumeration"),
+                  std::string::npos)
+            << e.what();
+    }
+    r->shape = static_cast<PrimitiveShape>(42); // as code might set it
     LogCapture log;
     Scene scene;
     auto* live = scene.Instantiate(templ)->GetComponent<MeshRenderer>();

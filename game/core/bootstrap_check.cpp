@@ -1,0 +1,19 @@
+#include "game/core/bootstrap_check.h"
+
+#include <string>
+
+#include "game/core/game.h"
+#include "game/core/game_manager.h"
+#include "game/core/pool/object_pool.h"
+
+namespace mq {
+
+void RequireGameManager(const Node& scene, std::string_view file) {
+    if (scene.GetComponentInChildren<GameManager>(true)) return;
+    throw LoadError(
+        std::string(file) +
+        ": at (root): expected a GameManager somewhere in the bootstrap scene, which starts the game; "
+        "there is none");
+}
+
+} // namespace mq
