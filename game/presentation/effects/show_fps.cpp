@@ -20,6 +20,9 @@ void ShowFPS::OnStart() {
 
 Routine ShowFPS::CountLoop() {
     Scene& scene = *GetScene();
+    // Count from within the routine step, whose clock is this frame's: a wait begun in the
+    // first-frame step would be measured from the frame before.
+    co_await WaitNextFrame{};
     while (true) {
         if (!scene.IsPlaying()) {
             co_await WaitNextFrame{};
