@@ -1,14 +1,21 @@
-// Small presentation pieces: the frame-rate label and the dust behind walking characters.
+// Small presentation pieces: the frame-rate label, the dust behind walking characters, signs
+// that face the camera, the safe-area fitter and objects kept once across reloads.
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "engine/effects/particle_emitter.h"
+#include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/ui_text.h"
+#include "game/presentation/camera/camera_manager.h"
+#include "game/presentation/effects/billboard.h"
 #include "game/presentation/effects/dust_particle_controller.h"
+#include "game/presentation/effects/load_once.h"
+#include "game/presentation/effects/safe_area_fitter.h"
 #include "game/presentation/effects/show_fps.h"
 
 namespace mq {
@@ -93,6 +100,63 @@ TEST(Dust, AFasterWalkerPuffsMoreOftenAndBigger) {
 
     DustRun still(0.0f);
     EXPECT_EQ(still.puffs, 0) << "standing still raises no dust";
+}
+
+TEST(SafeArea, TheElementCoversTheSafeAreaInCanvasUnits) {
+    struct Case {
+        glm::vec2 screen;
+        UiBox safe;
+        glm::vec2 size, position;
+    } cases[] = {
+        {{1080, 1920}, {{0, 100}, {1080, 1700}}, {1080, 1700}, {540, 950}},
+        {{2160, 3840}, {{40, 200}, {2080, 3400}}, {1040, 1700}, {540, 950}}, // scale factor 2
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        scene.Service<UiSystem>().SetScreenSize(c.screen);
+        scene.Service<UiSystem>().SetSafeArea(c.safe);
+        Node* canvas = scene.CreateNode("Canvas");
+        canvas->AddComponent<Canvas>();
+        Node* area = canvas->CreateChild("SafeArea");
+        area->AddComponent<SafeAreaFitter>(); // no rectangle yet: it adds one
+        scene.StepFrame(1.0f / 120);
+        UiRect* rect = area->GetComponent<UiRect>();
+        ASSERT_NE(rect, nullptr);
+        EXPECT_EQ(rect->AnchorMin(), glm::vec2(0));
+        EXPECT_EQ(rect->AnchorMax(), glm::vec2(0));
+        EXPECT_EQ(rect->Size(), c.size);
+        EXPECT_EQ(rect->AnchoredPosition(), c.position);
+    }
+}
+
+TEST(Billboards, ASignFacesTheWayTheCameraLooks) {
+    Scene scene;
+    Node* rig = scene.CreateNode("CameraRig");
+    rig->CreateChild("Camera")->AddComponent<Camera>();
+    rig->AddComponent<CameraManager>();
+    Node* sign = scene.CreateNode("Sign");
+    sign->GetTransform().SetPosition({3, 1, 4});
+    sign->AddComponent<Billboard>();
+    for (glm::vec3 at : {glm::vec3(0), glm::vec3(-5, 0, 2)}) {
+        rig->GetComponent<CameraManager>()->Target()->GetTransform().SetPosition(at);
+        scene.StepFrame(1.0f / 120);
+        const glm::vec3 away = glm::normalize(glm::vec3(3, 1, 4) - rig->GetTransform().Position());
+        EXPECT_GT(glm::dot(sign->GetTransform().Forward(), away), 0.9999f);
+    }
+}
+
+TEST(KeptOnce, ALaterCopyRemovesItself) {
+    Scene scene;
+    Node* first = scene.CreateNode("Kept");
+    first->AddComponent<LoadOnce>();
+    scene.StepFrame(1.0f / 120);
+    Node* second = scene.CreateNode("Kept");
+    Ref<Node> copy = second;
+    second->AddComponent<LoadOnce>();
+    scene.StepFrame(1.0f / 120);
+    EXPECT_FALSE(copy);
+    EXPECT_EQ(LoadOnce::Kept(), first->GetComponent<LoadOnce>());
+    EXPECT_TRUE(first->IsKeptAcrossReloads());
 }
 
 } // namespace
