@@ -7,6 +7,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "engine/store/pref_store.h"
+#include "game/core/save/save_manager.h"
 #include "run_marquee.h"
 
 using namespace mq::test;
@@ -135,4 +137,28 @@ TEST(HeadlessRun, UnsavableFolderIsToldAndFails) {
     std::error_code ignored; // lets the folder be cleaned up
     std::filesystem::permissions(dir.Path() / "locked", std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace, ignored);
+}
+
+// A damaged save is set aside with a word to the player, and the new game is saved.
+TEST(HeadlessRun, DamagedSavesAreTold) {
+    TempDir dir;
+    WriteText(dir.Path() / "file/prefs.sqlite3", std::string(4096, 'x'));
+    RunResult file = RunMarquee("--headless --seconds 1 --data-dir " + (dir.Path() / "file").string());
+    EXPECT_EQ(file.code, 0) << file.out;
+    EXPECT_TRUE(file.Says("marquee: The saved game was damaged: it is kept as " +
+                          (dir.Path() / "file/prefs.sqlite3.corrupt").string() + " and a new game starts\n"))
+        << file.out;
+    EXPECT_TRUE(file.Says("progress saved")) << file.out;
+
+    {
+        mq::PrefStore store = mq::PrefStore::Open(dir.Path() / "document");
+        store.SetString(mq::SaveManager::GetKey(1), "{\"not\": a level");
+        ASSERT_TRUE(store.Flush());
+    }
+    RunResult document =
+        RunMarquee("--headless --seconds 1 --level 1 --data-dir " + (dir.Path() / "document").string());
+    EXPECT_EQ(document.code, 0) << document.out;
+    EXPECT_TRUE(document.Says("marquee: The saved game of level 1 could not be read: it is kept aside and "
+                              "the level starts afresh\n"))
+        << document.out;
 }
