@@ -15,6 +15,7 @@
 #include "engine/frontend/frontend.h"
 #include "engine/frontend/haptics_sdl.h"
 #include "engine/input/input_state.h"
+#include "game/presentation/pause/pause_menu.h"
 
 namespace mq {
 namespace {
@@ -75,6 +76,10 @@ int RunWindow(Scene& scene, const Options& o, Frontend& frontend) {
         scene.SetPaused(p);
     });
     window.onQuit.Subscribe([&] { quit = true; });
+    // Escape or a gamepad's Start pauses; the pause panel's quit ends the run, saving on the way out.
+    Node* pauseNode = scene.CreateNode("PauseMenu");
+    pauseNode->KeepAcrossReloads();
+    pauseNode->AddComponent<PauseMenu>()->onQuit.Subscribe([&] { quit = true; });
 
     InputState& input = scene.Service<InputState>();
     NoticeBanner notices(std::chrono::steady_clock::now());
