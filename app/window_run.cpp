@@ -22,14 +22,6 @@ namespace {
 // Longest frame the game is stepped by: after a stall the game slows rather than jumps.
 constexpr float MAX_FRAME = 0.1f;
 
-void DrawFrameTime(Draw2D& draw, glm::ivec2 pixels, float frameSeconds) {
-    char label[64];
-    std::snprintf(label, sizeof label, "%.1f ms  %.0f fps", frameSeconds * 1000.0f,
-                  frameSeconds > 0 ? 1.0f / frameSeconds : 0.0f);
-    float size = std::max(14.0f, pixels.y / 40.0f);
-    draw.DrawText(label, {size * 0.6f, pixels.y - size * 0.6f}, size, {1, 1, 1, 0.85f}, HAlign::Left,
-                  VAlign::Top);
-}
 // The sound device, with the audio libraries' own complaints kept off the terminal unless the
 // log was asked for: without a sound card they print lines of their own before giving up.
 std::unique_ptr<AudioBackend> OpenSound(bool log) {
@@ -84,11 +76,10 @@ int RunWindow(Scene& scene, const Options& o, Frontend& frontend) {
     InputState& input = scene.Service<InputState>();
     NoticeBanner notices(std::chrono::steady_clock::now());
     RunStats stats;
-    float dt = 1.0f / 120.0f, shown = dt;
+    float dt = 1.0f / 120.0f;
     while (!quit && !StopRequested()) {
         if (!frontend.PumpEvents(input)) break;
         scene.StepFrame(std::clamp(dt, 0.0f, MAX_FRAME));
-        DrawFrameTime(frontend.Overlay(), window.PixelSize(), shown);
         notices.Draw(frontend.Overlay(), window.PixelSize(), std::chrono::steady_clock::now());
         frontend.Render(&scene);
         if (o.seconds && scene.Time() >= *o.seconds) {
@@ -104,7 +95,6 @@ int RunWindow(Scene& scene, const Options& o, Frontend& frontend) {
             break;
         }
         dt = frontend.Present();
-        shown = shown * 0.9f + dt * 0.1f; // a steadier label
     }
     stats.stopped = !o.seconds || scene.Time() < *o.seconds;
     stats.progressSaved = EndAndSave(scene, paused); // a window that was closed has paused already
