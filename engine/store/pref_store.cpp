@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "engine/core/log.h"
+#include "engine/ui/player_notice.h"
 
 namespace mq {
 namespace fs = std::filesystem;
@@ -237,7 +238,6 @@ PrefStore& PrefStore::operator=(PrefStore&& other) noexcept {
         other.m_ClearAll = false;
         m_Problem = std::move(other.m_Problem);
         m_ProblemClearsOnWrite = other.m_ProblemClearsOnWrite;
-        m_OnProblem = std::move(other.m_OnProblem);
     }
     return *this;
 }
@@ -253,7 +253,8 @@ PrefStore PrefStore::Open(const fs::path& dataDir) {
     if (ec) {
         store.Report(
             fmt::format("cannot create the data directory {}: {}; progress is kept for this run only",
-                        dataDir.string(), ec.message()));
+                        dataDir.string(), ec.message()),
+            {});
         return store;
     }
     const fs::path file = dataDir / FILE_NAME;
@@ -265,7 +266,8 @@ PrefStore PrefStore::Open(const fs::path& dataDir) {
         store.Report(
             fmt::format("{} is held by another program and cannot be read ({}); progress is kept for "
                         "this run only and the file is left alone",
-                        name, read.message));
+                        name, read.message),
+            "Progress can't be saved: " + name + " is held by another program and cannot be read");
         return store;
     }
     if (read.status == OpenStatus::Damaged) {
@@ -273,16 +275,19 @@ PrefStore PrefStore::Open(const fs::path& dataDir) {
             store.Report(
                 fmt::format("{} is damaged ({}) and cannot be moved aside; progress is kept for this run "
                             "only",
-                            name, read.message));
+                            name, read.message),
+                "Progress can't be saved: " + name + " is damaged and cannot be moved aside");
             return store;
         }
         store.m_Values.clear();
         store.Report(fmt::format("{} is damaged ({}); kept as {}{} and starting empty", name, read.message,
                                  name, CORRUPT_SUFFIX),
+                     "The saved game was damaged: it is kept as " + name + std::string(CORRUPT_SUFFIX) +
+                         " and a new game starts",
                      false);
     } else if (read.status != OpenStatus::Ok) {
         store.Report(
-            fmt::format("cannot open {}: {}; progress is kept for this run only", name, read.message));
+            fmt::format("cannot open {}: {}; progress is kept for this run only", name, read.message), {});
         return store;
     }
 
@@ -293,13 +298,16 @@ PrefStore PrefStore::Open(const fs::path& dataDir) {
         if (!MoveAside(file)) {
             store.Report(
                 fmt::format("{} cannot be written ({}) nor moved aside; progress is kept for this run only",
-                            name, opened.message));
+                            name, opened.message),
+                "Progress can't be saved: " + name + " cannot be written");
             return store;
         }
         store.Report(
             fmt::format("{} cannot be written ({}); kept as {}{}, and its progress is saved to a fresh "
                         "store",
                         name, opened.message, name, CORRUPT_SUFFIX),
+            "The saved game cannot be written where it is: it is kept as " + name +
+                std::string(CORRUPT_SUFFIX) + " and saving goes on in a new file",
             false);
         for (const auto& [key, value] : store.m_Values)
             store.m_Dirty.insert(key);
@@ -308,10 +316,12 @@ PrefStore PrefStore::Open(const fs::path& dataDir) {
     }
     if (opened.status == OpenStatus::Locked) {
         store.Report(fmt::format("{} is held by another program ({}); saves are tried again until it lets go",
-                                 name, opened.message));
+                                 name, opened.message),
+                     "Progress can't be saved while another program holds " + name + "; it is tried again");
     } else if (opened.status != OpenStatus::Ok) {
         store.Report(
-            fmt::format("cannot write {}: {}; progress is kept for this run only", name, opened.message));
+            fmt::format("cannot write {}: {}; progress is kept for this run only", name, opened.message),
+            "Progress can't be saved: " + name + " cannot be written");
     }
     return store;
 }
@@ -321,22 +331,17 @@ PrefStore PrefStore::OpenInMemory() {
     Opened opened = OpenForWriting(":memory:", store.m_Db);
     if (opened.status != OpenStatus::Ok) {
         store.m_Db.reset();
-        store.Report(fmt::format("cannot open a memory database: {}", opened.message));
+        store.Report(fmt::format("cannot open a memory database: {}", opened.message), {});
     }
     return store;
 }
 
-void PrefStore::SetProblemHandler(std::function<void(const std::string&)> handler) {
-    m_OnProblem = std::move(handler);
-    if (m_OnProblem && !m_Problem.empty()) m_OnProblem(m_Problem);
-}
-
-void PrefStore::Report(std::string problem, bool clearsOnWrite) {
+void PrefStore::Report(std::string problem, std::string_view notice, bool clearsOnWrite) {
     Log::Error("Preference store: {}", problem);
     if (problem == m_Problem) return;
     m_Problem = std::move(problem);
     m_ProblemClearsOnWrite = clearsOnWrite;
-    if (m_OnProblem) m_OnProblem(m_Problem);
+    if (!notice.empty()) PostNotice(notice);
 }
 
 bool PrefStore::HasKey(std::string_view key) const {
@@ -404,7 +409,9 @@ bool PrefStore::Flush() {
         std::string message = db.Message();
         if (!sqlite3_get_autocommit(db.handle)) db.Exec("ROLLBACK");
         ShrinkLog(db);
-        Report(fmt::format("writing {} failed: {}; the save is tried again next time", db.name, message));
+        Report(fmt::format("writing {} failed: {}; the save is tried again next time", db.name, message),
+               "Progress can't be saved: writing " + db.name + " failed (" + message +
+                   "); it is tried again");
         return false;
     }
     ShrinkLog(db);
@@ -413,7 +420,6 @@ bool PrefStore::Flush() {
     if (!m_Problem.empty() && m_ProblemClearsOnWrite) {
         Log::Info("Preference store: {} is written again", db.name);
         m_Problem.clear();
-        if (m_OnProblem) m_OnProblem(m_Problem);
     }
     return true;
 }

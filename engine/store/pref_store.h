@@ -1,6 +1,5 @@
 #pragma once
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -30,7 +29,7 @@ struct PrefDatabase;
 // if it can be and written as soon as it is let go: no save waits more than a few milliseconds
 // for it. One that cannot even be read is left alone, and the run's values stay in memory.
 // Whenever progress cannot be saved, or saved progress was set aside, Problem() says so in one
-// line (and the problem handler hears it at once); a failing save's problem ends with the next
+// line and the player is told at once by a notice; a failing save's problem ends with the next
 // successful flush.
 class PrefStore {
 public:
@@ -69,13 +68,11 @@ public:
     // Why progress cannot be saved just now, or what happened to the saved progress, for the
     // player; empty when all is well.
     const std::string& Problem() const { return m_Problem; }
-    // Called with Problem() whenever it changes (with the empty text once saving works again),
-    // and at once when a problem is already known.
-    void SetProblemHandler(std::function<void(const std::string&)> handler);
 
 private:
-    // A problem that a successful flush ends, or a note that stays for the run.
-    void Report(std::string problem, bool clearsOnWrite = true);
+    // Logs `problem` and, when it is new, tells the player `notice` (none when empty). A problem
+    // that a successful flush ends, or a note that stays for the run.
+    void Report(std::string problem, std::string_view notice, bool clearsOnWrite = true);
 
     std::unique_ptr<detail::PrefDatabase> m_Db;
     std::map<std::string, std::string, std::less<>> m_Values;
@@ -83,7 +80,6 @@ private:
     bool m_ClearAll = false;                    // DeleteAll since the last flush
     std::string m_Problem;
     bool m_ProblemClearsOnWrite = true;
-    std::function<void(const std::string&)> m_OnProblem;
 };
 
 } // namespace mq

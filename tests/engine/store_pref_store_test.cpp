@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/store/pref_store.h"
+#include "engine/ui/player_notice.h"
 #include "tests/engine/store_temp_dir.h"
 
 namespace mq {
@@ -226,13 +227,16 @@ TEST(PrefStore, FileThatCannotBeWrittenIsKeptAndItsValuesGoToAFreshStore) {
     ForbidWriting(file);
     const std::string found = ReadFile(file);
     {
-        std::vector<std::string> heard;
+        ClearNotices();
         LogCapture log;
         PrefStore store = PrefStore::Open(dir.Path());
-        store.SetProblemHandler([&](const std::string& problem) { heard.push_back(problem); });
         EXPECT_EQ(store.GetString("__Level_Save_0"), "progress");
-        ASSERT_EQ(heard.size(), 1u);
-        EXPECT_NE(heard[0].find("cannot be written"), std::string::npos) << heard[0];
+        EXPECT_NE(store.Problem().find("cannot be written"), std::string::npos) << store.Problem();
+        // The player is told at once.
+        std::vector<PlayerNotice> told = PostedNotices();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].text.find("kept as " + file.string() + ".corrupt"), std::string::npos)
+            << told[0].text;
         store.SetString("__Level_Save_0", "more progress");
         EXPECT_TRUE(store.Flush());
     }
