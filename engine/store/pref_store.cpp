@@ -410,8 +410,7 @@ bool PrefStore::Flush() {
         if (!sqlite3_get_autocommit(db.handle)) db.Exec("ROLLBACK");
         ShrinkLog(db);
         Report(fmt::format("writing {} failed: {}; the save is tried again next time", db.name, message),
-               "Progress can't be saved: writing " + db.name + " failed (" + message +
-                   "); it is tried again");
+               "Progress can't be saved: writing " + db.name + " failed");
         return false;
     }
     ShrinkLog(db);

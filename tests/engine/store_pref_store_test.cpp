@@ -195,8 +195,14 @@ TEST(PrefStore, FailedFlushKeepsChangesForTheNextOne) {
     store.SetString("k", "new");
     {
         LogCapture log;
+        ClearNotices();
         EXPECT_FALSE(store.Flush());
         EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        // The player hears of it too, with the log off.
+        std::vector<PlayerNotice> notices = PostedNotices();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].text, "Progress can't be saved: writing " + file.string() + " failed");
+        ClearNotices();
     }
     EXPECT_TRUE(store.HasPendingChanges());
     EXPECT_EQ(store.GetString("k"), "new");
