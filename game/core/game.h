@@ -10,6 +10,7 @@
 #include "game/characters/player/player.h"
 #include "game/core/save/saved_object.h"
 #include "game/core/singleton.h"
+#include "game/items/stack/resource_stack.h"
 
 namespace mq {
 
@@ -46,12 +47,14 @@ public:
     Ref<Node> characterParent;
     Ref<Node> playerStartPoint;
     Ref<Node> cashSpawnPointForStart;
+    Ref<ResourceStack> startingCashPile; // the first cash a new player picks up
     static void Describe(Fields<Game>& f) {
         f.Add("GlobalConfig", &Game::GlobalConfig)
             .Add("InventoryParent", &Game::InventoryParent)
             .Add("characterParent", &Game::characterParent)
             .Add("playerStartPoint", &Game::playerStartPoint)
-            .Add("cashSpawnPointForStart", &Game::cashSpawnPointForStart);
+            .Add("cashSpawnPointForStart", &Game::cashSpawnPointForStart)
+            .Add("startingCashPile", &Game::startingCashPile);
     }
 
     // The live player and workers; the player is element 0.

@@ -20,7 +20,7 @@ TEST(WindowRun, ScreenshotShowsTheLitFloorAndTheInterface) {
     // checking is off for this child: it is a picture test (the frontend tests check leaks).
     std::string cmd =
         "LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 "
-        "1280x720x24' " MARQUEE_BIN_DIR "/app/marquee --seconds 1 --window 640x360 --screenshot " +
+        "1280x720x24' " MARQUEE_BIN_DIR "/app/marquee --level 2 --seconds 1 --window 640x360 --screenshot " +
         shot + " --data-dir " + dir.Path().string() + " > " + (dir.Path() / "out.txt").string() + " 2>&1";
     int status = std::system(cmd.c_str());
     ASSERT_EQ(status, 0) << "the window run failed; see " << cmd;
@@ -37,7 +37,8 @@ TEST(WindowRun, ScreenshotShowsTheLitFloorAndTheInterface) {
     EXPECT_GT(p[0], 120);
     // The demo's interface panel is drawn over the sky in the top right corner.
     const unsigned char* q = pixels + (70 * w + (w - 150)) * 3;
-    EXPECT_LT(q[0], 100) << "expected the dark panel, got " << int(q[0]) << "," << int(q[1]) << "," << int(q[2]);
+    EXPECT_LT(q[0], 100) << "expected the dark panel, got " << int(q[0]) << "," << int(q[1]) << ","
+                         << int(q[2]);
     EXPECT_LT(q[2], 130);
     // Not blank: the picture holds many different colours.
     int changes = 0;
