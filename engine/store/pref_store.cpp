@@ -282,6 +282,7 @@ bool PrefStore::Flush() {
     if (rc == SQLITE_OK) rc = db.Exec("COMMIT");
     if (rc != SQLITE_OK) {
         Log::Error("Preference store: writing {} failed: {}", db.name, db.Message());
+        PostNotice("Progress can't be saved: writing " + db.name + " failed");
         if (!sqlite3_get_autocommit(db.handle)) db.Exec("ROLLBACK");
         return false;
     }

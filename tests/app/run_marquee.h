@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "../engine/store_temp_dir.h"
+#include "engine/data/library.h"
 
 namespace mq::test {
 
@@ -33,13 +35,6 @@ inline RunResult RunMarquee(const std::string& args) {
     return r;
 }
 
-inline void WriteText(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::create_directories(path.parent_path());
-    FILE* f = std::fopen(path.c_str(), "w");
-    std::fputs(text.c_str(), f);
-    std::fclose(f);
-}
-
 inline nlohmann::json ReadJsonFile(const std::filesystem::path& path) {
     FILE* f = std::fopen(path.c_str(), "r");
     if (!f) return nullptr;
@@ -50,6 +45,37 @@ inline nlohmann::json ReadJsonFile(const std::filesystem::path& path) {
         text.append(buf.data(), n);
     std::fclose(f);
     return nlohmann::json::parse(text, nullptr, false);
+}
+
+// The number of the level `name` in the bootstrap scene's list, as --level takes it; -1 when
+// the list does not hold it.
+inline int LevelIndexOf(const std::string& name) {
+    nlohmann::json main = ReadJsonFile(DataLibrary::DefaultRoot() / "scenes/Main.json");
+    std::vector<const nlohmann::json*> open{&main};
+    while (!open.empty()) {
+        const nlohmann::json& node = *open.back();
+        open.pop_back();
+        if (!node.is_object()) continue;
+        for (const nlohmann::json& c : node.value("components", nlohmann::json::array()))
+            if (c.is_object() && c.value("type", "") == "GameManager") {
+                const nlohmann::json levels = c.value("levels", nlohmann::json::array());
+                for (size_t i = 0; i < levels.size(); ++i)
+                    if (levels[i].is_string() &&
+                        levels[i].get<std::string>().starts_with("$levels/" + name + ":"))
+                        return static_cast<int>(i);
+            }
+        if (auto children = node.find("children"); children != node.end() && children->is_array())
+            for (const nlohmann::json& child : *children)
+                open.push_back(&child);
+    }
+    return -1;
+}
+
+inline void WriteText(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    FILE* f = std::fopen(path.c_str(), "w");
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
 }
 
 } // namespace mq::test

@@ -10,7 +10,12 @@
 #define STBI_ONLY_PNG
 #include <stb_image.h>
 
-#include "../engine/store_temp_dir.h"
+#include "run_marquee.h"
+
+// The demo level, wherever the bootstrap scene lists it.
+static std::string DemoLevel() {
+    return " --level " + std::to_string(mq::test::LevelIndexOf("Level0"));
+}
 
 TEST(WindowRun, ScreenshotShowsTheLitFloorAndTheInterface) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
@@ -18,10 +23,11 @@ TEST(WindowRun, ScreenshotShowsTheLitFloorAndTheInterface) {
     std::string shot = (dir.Path() / "shot.png").string();
     // The software GL driver is unloaded before a leak check could name what it keeps, so leak
     // checking is off for this child: it is a picture test (the frontend tests check leaks).
-    std::string cmd =
-        "LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 "
-        "1280x720x24' " MARQUEE_BIN_DIR "/app/marquee --seconds 1 --window 640x360 --screenshot " +
-        shot + " --data-dir " + dir.Path().string() + " > " + (dir.Path() / "out.txt").string() + " 2>&1";
+    std::string cmd = "LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 "
+                      "1280x720x24' " MARQUEE_BIN_DIR
+                      "/app/marquee --seconds 1 --window 640x360 --screenshot " +
+                      shot + DemoLevel() + " --data-dir " + dir.Path().string() + " > " +
+                      (dir.Path() / "out.txt").string() + " 2>&1";
     int status = std::system(cmd.c_str());
     ASSERT_EQ(status, 0) << "the window run failed; see " << cmd;
 
@@ -58,7 +64,7 @@ TEST(WindowRun, UnsavableFolderIsShownOnScreenAndAudioLibrariesStayQuiet) {
     std::string cmd = "LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 "
                       "1280x720x24' " MARQUEE_BIN_DIR
                       "/app/marquee --seconds 1 --window 640x360 --screenshot " +
-                      shot + " --data-dir /dev/null > " + out + " 2>&1";
+                      shot + DemoLevel() + " --data-dir /dev/null > " + out + " 2>&1";
     int status = std::system(cmd.c_str());
     EXPECT_EQ(WEXITSTATUS(status), 1) << "progress that was not saved is not a success";
 
