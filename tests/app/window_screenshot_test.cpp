@@ -14,7 +14,7 @@
 
 // The demo level, wherever the bootstrap scene lists it.
 static std::string DemoLevel() {
-    return " --level " + std::to_string(mq::test::LevelIndexOf("Level0"));
+    return " --level " + std::to_string(mq::test::LevelIndexOf("Demo"));
 }
 
 TEST(WindowRun, ScreenshotShowsTheLitFloorAndTheInterface) {
