@@ -19,7 +19,7 @@ inline constexpr const char* BOOTSTRAP_SCENE = "$scenes/Main";
 // read or lists none (the full load reports why).
 std::vector<LevelEntry> ReadLevelList(const std::filesystem::path& dataRoot);
 
-// "0 Cinema, 1 Sandbox, 2 Level0".
+// "0 Cinema, 1 Sandbox, 2 Demo".
 std::string DescribeLevels(const std::vector<LevelEntry>& levels);
 
 } // namespace mq

@@ -1,11 +1,10 @@
 #pragma once
 #include "game/buildings/building.h"
+#include "game/buildings/upgrade_object.h"
 #include "game/characters/player/player_trigger.h"
 #include "game/tasks/worker.h"
 
 namespace mq {
-
-class UpgradeObject;
 
 // A station the player works by standing in its zone while it is at level 1, and that its
 // staff works by itself from level 2 on: the zone switches off, the staff figure appears and

@@ -148,13 +148,12 @@ bool ResourceReceiver::PayStep(Player& player, uint64_t step) {
                               amount, false);
     }
     if (flight) {
+        // Every bundle flies for the same time, so they land in the order they were sent; the
+        // callback needs only the pad, which keeps it small enough to live without the heap.
+        m_InFlight.Push({amount, m_Arming});
         Ref<ResourceReceiver> self(this);
-        Ref<FlyingResource> flying(visual);
-        const uint32_t arming = m_Arming;
-        flight.OnComplete([self, flying, arming] {
-            ResourceReceiver* pad = self.Get();
-            FlyingResource* landed = flying.Get();
-            if (pad && landed && pad->m_Arming == arming) pad->Landed(landed->Amount);
+        flight.OnComplete([self] {
+            if (ResourceReceiver* pad = self.Get()) pad->FirstLanded();
         });
     } else {
         if (!m_MissingVisualReported)
@@ -167,6 +166,12 @@ bool ResourceReceiver::PayStep(Player& player, uint64_t step) {
     if (complete) onComplete();
     if (!flight) Landed(amount);
     return !complete;
+}
+
+void ResourceReceiver::FirstLanded() {
+    InFlight first;
+    if (!m_InFlight.Pop(first) || first.arming != m_Arming) return;
+    Landed(first.amount);
 }
 
 void ResourceReceiver::Landed(uint64_t amount) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/scene/component.h"
 #include "engine/scene/event.h"
@@ -90,7 +91,35 @@ private:
     Routine ResourceLoop();
     // One player's share of a step; false when nobody else is to be charged this step.
     bool PayStep(Player& player, uint64_t step);
+    void FirstLanded();
     void Landed(uint64_t amount);
+
+    // The bundles in the air, oldest first: a ring that stops growing at its working size.
+    struct InFlight {
+        uint64_t amount = 0;
+        uint32_t arming = 0;
+    };
+    struct InFlightRing {
+        std::vector<InFlight> items;
+        size_t head = 0, count = 0;
+        void Push(InFlight f) {
+            if (count == items.size()) {
+                std::vector<InFlight> grown(items.size() * 2 + 4);
+                for (size_t i = 0; i < count; ++i)
+                    grown[i] = items[(head + i) % items.size()];
+                items.swap(grown);
+                head = 0;
+            }
+            items[(head + count++) % items.size()] = f;
+        }
+        bool Pop(InFlight& out) {
+            if (count == 0) return false;
+            out = items[head];
+            head = (head + 1) % items.size();
+            --count;
+            return true;
+        }
+    };
 
     uint64_t m_Price = 0;
     ResourceType m_Type = ResourceType::Cash;
@@ -103,6 +132,7 @@ private:
     bool m_IsActive = true;
     bool m_MissingVisualReported = false;
     uint32_t m_Arming = 0; // bundles sent before the pad was last reset land uncounted
+    InFlightRing m_InFlight;
 };
 
 } // namespace mq

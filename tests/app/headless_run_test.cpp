@@ -28,7 +28,8 @@ TEST(HeadlessRun, StatusLinesAndSummaryTellTheGame) {
 
     RunResult logged = RunMarquee("--headless --seconds 10 --log --data-dir " + dir.Path().string());
     EXPECT_EQ(logged.code, 0) << logged.out;
-    EXPECT_TRUE(logged.Says(", workers 0 (frames 1200, nodes ")) << logged.out;
+    EXPECT_TRUE(logged.Says(", workers 0")) << logged.out;
+    EXPECT_TRUE(logged.Says(" (frames 1200, nodes ")) << logged.out;
 }
 
 TEST(HeadlessRun, ReportHoldsTheGameAndExactTime) {

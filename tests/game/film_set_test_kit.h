@@ -1,0 +1,92 @@
+#pragma once
+// The cinema level started by the real bootstrap on a shared preference store (a second run
+// is a restart), with the film set at hand and a thumb on the stick.
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/data/library.h"
+#include "engine/input/input_state.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/nav/nav_world.h"
+#include "engine/platform/platform.h"
+#include "engine/store/pref_store.h"
+#include "game/cinema/shooting_camera.h"
+#include "game/cinema/shooting_scene.h"
+#include "game/core/game.h"
+#include "game/core/game_manager.h"
+#include "game/core/pool/object_pool.h"
+#include "game/economy/resource_manager.h"
+#include "game/presentation/camera/camera_manager.h"
+
+namespace mq::test {
+
+inline constexpr int CINEMA_LEVEL = 0;
+inline constexpr float FILM_STEP = 1.0f / 120.0f;
+
+struct FilmSetRun {
+    std::unique_ptr<Scene> scene = std::make_unique<Scene>();
+    Game* game = nullptr;
+    Player* player = nullptr;
+    ShootingScene* set = nullptr;
+    ResourceManager* balance = nullptr;
+
+    FilmSetRun(DataLibrary& data, PrefStore& prefs) {
+        scene->SetFixedStep(FILM_STEP);
+        Platform& p = scene->Service<Platform>();
+        p.data = &data;
+        p.prefs = &prefs;
+        p.levelIndex = CINEMA_LEVEL;
+        p.keepLog = true;
+        scene->Instantiate(data.Template("$scenes/Main"));
+        game = Game::Instance();
+        player = game ? game->GetPlayer() : nullptr;
+        set = ShootingScene::Instance();
+        balance = ResourceManager::Instance();
+    }
+    ShootingCamera* Camera(int k) const { return dynamic_cast<ShootingCamera*>(set->Factories[k - 1].Get()); }
+    Builder* Site(int k) const { return game->Builders[k - 1].Get(); }
+    uint64_t Cash() const { return balance->Amount(ResourceType::Cash); }
+    glm::vec3 At() const { return player->GetTransform().Position(); }
+
+    // Holds the stick toward the corners of the walk to `target` until `there` holds, then lets
+    // go and waits for the player to stand still.
+    bool SteerTo(glm::vec3 target, const std::function<bool()>& there, float seconds) {
+        std::vector<glm::vec3> corners;
+        if (!scene->Service<NavWorld>().Mesh()->FindPath(At(), target, corners) || corners.empty())
+            corners = {target};
+        size_t next = 0;
+        InputState& input = scene->Service<InputState>();
+        const glm::vec2 press(400, 300);
+        input.PointerDown(MOUSE_POINTER, press);
+        bool arrived = false;
+        for (int frame = 0; frame * FILM_STEP < seconds && !arrived; ++frame) {
+            glm::vec3 to = corners[next] - At();
+            to.y = 0;
+            if (glm::length(to) < 0.25f && next + 1 < corners.size()) {
+                ++next;
+                continue;
+            }
+            CameraManager* rig = CameraManager::Instance();
+            glm::vec3 right = rig->RotateDirection({1, 0, 0}), ahead = rig->RotateDirection({0, 0, 1});
+            right = glm::normalize(glm::vec3(right.x, 0, right.z));
+            ahead = glm::normalize(glm::vec3(ahead.x, 0, ahead.z));
+            glm::vec2 drag(glm::dot(to, right), glm::dot(to, ahead));
+            if (glm::length(drag) > 1e-4f)
+                input.PointerMove(MOUSE_POINTER, press + glm::normalize(drag) * 200.0f);
+            scene->StepFrame(FILM_STEP);
+            arrived = there();
+        }
+        input.PointerUp(MOUSE_POINTER, press);
+        scene->Step(0.4); // slows down and counts as standing
+        return arrived;
+    }
+    static bool Inside(const PlayerTrigger& zone, const Player* p) {
+        return std::find(zone.Objects.begin(), zone.Objects.end(), p) != zone.Objects.end();
+    }
+};
+
+} // namespace mq::test
