@@ -8,8 +8,8 @@
 #include "app/run_loop.h"
 #include "app/window_run.h"
 #include "engine/core/log.h"
-#include "engine/data/library.h"
 #include "engine/frontend/frontend.h"
+#include "engine/library/library.h"
 #include "engine/platform/platform.h"
 #include "engine/store/pref_store.h"
 

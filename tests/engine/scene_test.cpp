@@ -2,6 +2,7 @@
 
 #include <glm/gtc/epsilon.hpp>
 
+#include "engine/library/ref_codec.h"
 #include "engine/scene/scene.h"
 
 using namespace mq;

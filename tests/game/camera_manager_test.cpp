@@ -1,5 +1,5 @@
 #include "character_test_kit.h"
-#include "game/core/game.h"
+#include "game/level/game.h"
 
 namespace mq {
 namespace {

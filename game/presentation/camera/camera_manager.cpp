@@ -5,7 +5,7 @@
 
 #include "engine/render/camera.h"
 #include "game/characters/character.h"
-#include "game/core/game.h"
+#include "game/level/game.h"
 
 namespace mq {
 

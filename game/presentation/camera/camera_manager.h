@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/library/ref_codec.h"
 #include "engine/render/camera.h"
 #include "game/core/singleton.h"
 

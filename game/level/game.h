@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/library/ref_codec.h"
 #include "game/characters/player/player.h"
 #include "game/core/save/saved_object.h"
 #include "game/core/singleton.h"
