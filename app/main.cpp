@@ -9,12 +9,12 @@
 #include "app/save_folder.h"
 #include "app/window_run.h"
 #include "engine/core/log.h"
-#include "engine/data/library.h"
 #include "engine/frontend/frontend.h"
+#include "engine/library/library.h"
 #include "engine/platform/platform.h"
 #include "engine/store/pref_store.h"
 #include "engine/ui/player_notice.h"
-#include "game/core/bootstrap_check.h"
+#include "game/level/bootstrap_check.h"
 
 using namespace mq;
 

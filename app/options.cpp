@@ -11,7 +11,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "engine/data/library.h"
+#include "engine/library/library.h"
 
 namespace mq {
 namespace {

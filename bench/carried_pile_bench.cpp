@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
-#include "engine/data/library.h"
+#include "engine/library/library.h"
 #include "engine/scene/scene.h"
-#include "game/characters/rope/point_body.h"
-#include "game/characters/rope/point_queue.h"
-#include "game/characters/rope/rope_service.h"
-#include "game/core/game.h"
 #include "game/core/pool/object_pool.h"
 #include "game/economy/upgrade_info.h"
 #include "game/items/inventory/inventory_controller.h"
+#include "game/level/game.h"
+#include "game/rope/point_body.h"
+#include "game/rope/point_queue.h"
+#include "game/rope/rope_service.h"
 
 using namespace mq;
 

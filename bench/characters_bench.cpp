@@ -9,12 +9,12 @@
 
 #include "bench/alloc_counter.h"
 #include "engine/core/log.h"
-#include "engine/data/library.h"
 #include "engine/input/input_state.h"
+#include "engine/library/library.h"
 #include "engine/platform/platform.h"
 #include "engine/store/pref_store.h"
 #include "game/characters/player/player.h"
-#include "game/core/game.h"
+#include "game/level/game.h"
 
 using namespace mq;
 

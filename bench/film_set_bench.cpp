@@ -10,12 +10,12 @@
 
 #include "bench/alloc_counter.h"
 #include "engine/core/log.h"
-#include "engine/data/library.h"
+#include "engine/library/library.h"
 #include "engine/platform/platform.h"
 #include "engine/store/pref_store.h"
 #include "game/cinema/shooting_camera.h"
 #include "game/cinema/shooting_scene.h"
-#include "game/core/game.h"
+#include "game/level/game.h"
 #include "game/core/pool/object_pool.h"
 #include "game/economy/resource_manager.h"
 

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/alloc_counter.h"
-#include "engine/data/library.h"
+#include "engine/library/library.h"
 #include "engine/scene/scene.h"
 #include "game/core/pool/object_pool.h"
 #include "game/items/item.h"

@@ -8,12 +8,12 @@
 
 #include "bench/alloc_counter.h"
 #include "engine/jobs/thread_pool.h"
-#include "game/characters/rope/point_body.h"
-#include "game/characters/rope/point_queue.h"
-#include "game/characters/rope/rope_body.h"
-#include "game/characters/rope/rope_queue.h"
-#include "game/characters/rope/rope_service.h"
-#include "game/characters/rope/rope_solver.h"
+#include "game/rope/point_body.h"
+#include "game/rope/point_queue.h"
+#include "game/rope/rope_body.h"
+#include "game/rope/rope_queue.h"
+#include "game/rope/rope_service.h"
+#include "game/rope/rope_solver.h"
 
 using namespace mq;
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/data/fields.h"
+#include "engine/reflect/fields.h"
 #include "engine/scene/scene.h"
 
 namespace mq {

@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/data/fields.h"
-
 namespace mq {
 
 // An exact decimal number: a sign, a mantissa of at most 96 bits and a scale of 0 to 28
@@ -51,13 +49,6 @@ private:
     Mantissa m_Mantissa = 0;
     int m_Scale = 0;
     bool m_Negative = false;
-};
-
-// In data files a decimal is a JSON number (whole numbers exactly) or a string of plain
-// decimal text ("12.35") for figures that must not pass through binary floating point.
-template <>
-struct FieldCodec<Decimal> : PlainCodec<Decimal> {
-    static void Load(const nlohmann::json& v, Decimal& out, LoadContext& ctx);
 };
 
 } // namespace mq

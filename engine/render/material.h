@@ -5,7 +5,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/data/fields.h"
+#include "engine/reflect/fields.h"
 #include "engine/render/render_texture.h"
 
 namespace mq {

@@ -5,7 +5,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/data/fields.h"
+#include "engine/reflect/fields.h"
 
 namespace mq {
 

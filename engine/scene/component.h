@@ -2,7 +2,7 @@
 #include <functional>
 #include <string_view>
 
-#include "engine/data/fields.h"
+#include "engine/reflect/fields.h"
 #include "engine/routine/routine.h"
 #include "engine/routine/scheduler.h"
 #include "engine/scene/object.h"

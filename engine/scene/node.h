@@ -137,5 +137,3 @@ template <class T>
 T* mq::Component::GetComponent() const {
     return m_Node->GetComponent<T>();
 }
-
-#include "engine/data/ref_codec.h"

@@ -18,6 +18,12 @@ Scene::~Scene() {
     // Services go after the nodes: components may talk to them while being destroyed.
     while (!m_Services.empty())
         m_Services.pop_back();
+    // The scene made before this one plays again. Scenes may go in any order, so this one is
+    // taken out of the chain of remembered scenes wherever it sits.
+    Scene** link = &s_Active;
+    while (*link && *link != this)
+        link = &(*link)->m_PreviousActive;
+    if (*link) *link = m_PreviousActive;
 }
 
 Node* Scene::CreateNode(std::string name, Node* parent) {

@@ -152,7 +152,7 @@ private:
     std::vector<std::pair<std::type_index, std::unique_ptr<SceneService>>> m_Services;
 
     static inline Scene* s_Active = nullptr;
-    Scene* m_PreviousActive = nullptr;
+    Scene* m_PreviousActive = nullptr; // active again once this scene is gone
     bool m_Playing = true;
     bool m_ReloadRequested = false;
     std::function<void(Scene&)> m_ReloadHandler;

@@ -2,12 +2,13 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/rotation.h"
+
 namespace mq {
 
 class Node;
 
-// Placement of a node. Y is up and Z is forward (the world is left-handed, as seen on screen);
-// Euler angles are degrees, applied Z first, then X, then Y, so yaw is the last turn.
+// Placement of a node, with rotations in the convention of engine/core/rotation.h.
 // World values are derived from the parent chain and cached until something above changes.
 class Transform {
 public:
@@ -61,12 +62,5 @@ private:
     mutable glm::mat4 m_LocalToWorld{1};
     mutable glm::quat m_WorldRotation{1, 0, 0, 0};
 };
-
-// Rotation conversions in the convention above.
-glm::quat EulerToQuat(glm::vec3 degrees);
-glm::vec3 QuatToEuler(glm::quat q); // each angle in [0, 360)
-glm::quat LookRotation(glm::vec3 forward, glm::vec3 up = {0, 1, 0});
-glm::quat RotateTowards(glm::quat from, glm::quat to, float maxDegrees);
-float AngleBetween(glm::quat a, glm::quat b); // degrees
 
 } // namespace mq

@@ -2,7 +2,7 @@
 
 #include "engine/scene/scene.h"
 #include "engine/tween/tween_system.h"
-#include "game/core/game.h"
+#include "game/level/game.h"
 #include "game/presentation/effects/particle_controller.h"
 #include "game/presentation/sound/sound_manager.h"
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/effects/particle_emitter.h"
+#include "engine/library/ref_codec.h"
 #include "engine/scene/component.h"
 #include "engine/scene/event.h"
 #include "game/buildings/building_config.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/data/fields.h"
+#include "engine/reflect/fields.h"
 #include "game/economy/leveled_value.h"
 #include "game/economy/resource_type.h"
 #include "game/economy/value_curve.h"

@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "game/buildings/upgrade_object.h"
-#include "game/core/game.h"
+#include "game/level/game.h"
 
 namespace mq {
 

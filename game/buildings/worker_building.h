@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/library/ref_codec.h"
 #include "game/buildings/building.h"
 #include "game/buildings/upgrade_object.h"
 #include "game/characters/player/player_trigger.h"

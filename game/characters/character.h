@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "engine/effects/particle_emitter.h"
+#include "engine/library/ref_codec.h"
 #include "engine/scene/event.h"
 #include "game/characters/character_animator.h"
 #include "game/characters/character_config.h"

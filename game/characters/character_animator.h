@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/anim/animator.h"
+#include "engine/library/ref_codec.h"
 #include "engine/scene/component.h"
 #include "engine/scene/event.h"
 

@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/anim/animator.h"
+#include "engine/library/ref_codec.h"
 #include "engine/scene/component.h"
 
 namespace mq {

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/anim/animator.h"
+#include "engine/library/ref_codec.h"
 #include "engine/scene/component.h"
 #include "engine/scene/event.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/scene/scene.h"
-#include "game/core/game.h"
-#include "game/core/game_manager.h"
 #include "game/core/pool/object_pool.h"
+#include "game/level/game.h"
+#include "game/level/game_manager.h"
 
 namespace mq {
 namespace {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/data/fields.h"
+#include "engine/reflect/fields.h"
 #include "game/economy/shared_array.h"
 
 namespace mq {

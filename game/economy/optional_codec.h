@@ -1,7 +1,7 @@
 #pragma once
 #include <optional>
 
-#include "engine/data/fields.h"
+#include "engine/reflect/fields.h"
 
 namespace mq {
 

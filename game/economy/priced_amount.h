@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "engine/data/fields.h"
+#include "engine/reflect/fields.h"
 #include "game/economy/copyable_event.h"
 #include "game/economy/leveled_value.h"
 #include "game/economy/resource_type.h"

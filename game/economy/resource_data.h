@@ -3,6 +3,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/library/ref_codec.h"
 #include "engine/scene/node.h"
 #include "engine/ui/ui_image.h"
 #include "game/core/pool/pooled_object.h"

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/library/ref_codec.h"
 #include "engine/scene/component.h"
 #include "engine/scene/event.h"
 #include "engine/ui/ui_image.h"

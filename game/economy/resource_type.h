@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/data/fields.h"
+#include "engine/reflect/fields.h"
 
 namespace mq {
 

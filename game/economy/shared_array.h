@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/data/fields.h"
+#include "engine/reflect/fields.h"
 
 namespace mq {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "engine/data/fields.h"
+#include "engine/reflect/fields.h"
 
 namespace mq {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "engine/anim/curve.h"
-#include "engine/data/fields.h"
+#include "engine/reflect/fields.h"
 #include "game/economy/copyable_event.h"
 #include "game/economy/resource_type.h"
 

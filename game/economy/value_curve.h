@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/anim/curve.h"
-#include "engine/core/decimal.h"
-#include "engine/data/fields.h"
+#include "engine/reflect/decimal_codec.h"
+#include "engine/reflect/fields.h"
 #include "game/economy/copyable_event.h"
 #include "game/economy/resource_type.h"
 

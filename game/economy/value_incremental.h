@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-#include "engine/data/fields.h"
+#include "engine/reflect/fields.h"
 #include "game/economy/copyable_event.h"
 #include "game/economy/resource_type.h"
 

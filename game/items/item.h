@@ -3,6 +3,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/library/ref_codec.h"
 #include "engine/scene/node.h"
 #include "engine/tween/tween_system.h"
 #include "game/core/pool/pooled_object.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/data/fields.h"
+#include "engine/reflect/fields.h"
 #include "engine/tween/ease.h"
 #include "game/items/item_version.h"
 

@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/library/ref_codec.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/items/use_item.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/library/ref_codec.h"
 #include "game/items/item.h"
 #include "game/items/trash.h"
 

@@ -1,7 +1,7 @@
 #include "game/tutorial/tutorial.h"
 
 #include "engine/core/log.h"
-#include "game/core/game.h"
+#include "game/level/game.h"
 
 namespace mq {
 

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../engine/store_temp_dir.h"
-#include "engine/data/library.h"
+#include "engine/library/library.h"
 
 namespace mq::test {
 

@@ -6,7 +6,7 @@
 
 #include "engine/audio/synth.h"
 #include "engine/core/log.h"
-#include "engine/data/library.h"
+#include "engine/library/library.h"
 
 namespace mq {
 namespace {

@@ -3,7 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/data/library.h"
+#include "engine/library/library.h"
+#include "engine/library/ref_codec.h"
 #include "engine/scene/scene.h"
 
 using namespace mq;

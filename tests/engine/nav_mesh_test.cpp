@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "engine/data/library.h"
+#include "engine/library/library.h"
 #include "engine/nav/nav_mesh.h"
 
 namespace mq {

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/data/library.h"
+#include "engine/library/library.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/trigger_world.h"
 #include "engine/scene/scene.h"

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/epsilon.hpp>
 
+#include "engine/library/ref_codec.h"
 #include "engine/scene/scene.h"
 
 using namespace mq;
@@ -210,6 +211,23 @@ TEST_F(SceneTest, ReloadKeepsMarkedRootsAndRebuilds) {
     EXPECT_TRUE(keptRef);
     EXPECT_EQ(rebuilt, 1);
     EXPECT_NE(scene.FindRoot("fresh"), nullptr);
+}
+
+TEST(Scene, ActiveSceneFallsBackToTheNewestOneAliveWhenScenesGo) {
+    Scene* outside = Scene::Active();
+    auto first = std::make_unique<Scene>();
+    {
+        Scene inner;
+        EXPECT_EQ(Scene::Active(), &inner);
+    }
+    EXPECT_EQ(Scene::Active(), first.get());
+
+    // Out of order: the older scene goes first while the newer one plays on.
+    auto second = std::make_unique<Scene>();
+    first.reset();
+    EXPECT_EQ(Scene::Active(), second.get());
+    second.reset();
+    EXPECT_EQ(Scene::Active(), outside);
 }
 
 TEST(Event, RaiseUsesSnapshot) {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/data/fields.h"
+#include "engine/reflect/fields.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tween_system.h"
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/data/library.h"
 #include "engine/effects/particle_emitter.h"
+#include "engine/library/library.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_image.h"

@@ -3,7 +3,7 @@
 #include "character_test_kit.h"
 #include "engine/input/input_state.h"
 #include "engine/tween/tween_system.h"
-#include "game/core/game.h"
+#include "game/level/game.h"
 #include "game/presentation/camera/occluder_fade.h"
 
 namespace mq {

@@ -2,9 +2,9 @@
 #include <cmath>
 
 #include "character_test_kit.h"
-#include "engine/data/library.h"
+#include "engine/library/library.h"
 #include "game/characters/figure_pose.h"
-#include "game/characters/rope/point_queue.h"
+#include "game/rope/point_queue.h"
 
 namespace mq {
 namespace {

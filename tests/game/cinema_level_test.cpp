@@ -7,19 +7,19 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "engine/data/library.h"
 #include "engine/input/input_state.h"
+#include "engine/library/library.h"
 #include "engine/nav/nav_world.h"
 #include "engine/platform/platform.h"
 #include "engine/store/pref_store.h"
 #include "game/characters/movement/level_navigation.h"
-#include "game/core/game.h"
-#include "game/core/game_manager.h"
 #include "game/core/pool/object_pool.h"
 #include "game/economy/resource_manager.h"
 #include "game/items/stack/factory_stack.h"
 #include "game/items/stack/resource_stack.h"
 #include "game/items/stack/starting_cash.h"
+#include "game/level/game.h"
+#include "game/level/game_manager.h"
 #include "game/presentation/camera/camera_manager.h"
 
 namespace mq {

@@ -1,8 +1,8 @@
 // The demo level as shipped: its interface answers a click the way a player's would.
 #include <gtest/gtest.h>
 
-#include "engine/data/library.h"
 #include "engine/input/input_state.h"
+#include "engine/library/library.h"
 #include "engine/platform/platform.h"
 #include "engine/store/pref_store.h"
 #include "engine/ui/ui_rect.h"

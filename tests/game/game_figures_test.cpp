@@ -1,7 +1,7 @@
 // The game's figures for status lines and run reports, read from the sandbox level.
 #include <gtest/gtest.h>
 
-#include "engine/data/library.h"
+#include "engine/library/library.h"
 #include "engine/platform/platform.h"
 #include "engine/store/pref_store.h"
 #include "game/core/game_figures.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "game/characters/rope/rope_service.h"
+#include "game/rope/rope_service.h"
 #include "tests/game/stack_test_kit.h"
 
 namespace mq {

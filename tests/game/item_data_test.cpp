@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/library.h"
+#include "engine/library/library.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/items/movie_disc.h"
 #include "game/items/resource_item.h"

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "engine/data/library.h"
 #include "engine/input/input_state.h"
+#include "engine/library/library.h"
 #include "engine/nav/nav_world.h"
 #include "engine/platform/platform.h"
 #include "engine/store/pref_store.h"
@@ -13,8 +13,8 @@
 #include "game/characters/movement/movement_controller.h"
 #include "game/characters/player/player.h"
 #include "game/characters/sandbox/sandbox_pile.h"
-#include "game/core/game.h"
 #include "game/items/inventory/inventory_controller.h"
+#include "game/level/game.h"
 #include "game/presentation/camera/camera_manager.h"
 
 namespace mq {

@@ -2,17 +2,17 @@
 // gamepad and pointer presses on its buttons.
 #include <gtest/gtest.h>
 
-#include "engine/data/library.h"
 #include "engine/input/input_state.h"
+#include "engine/library/library.h"
 #include "engine/platform/platform.h"
 #include "engine/store/pref_store.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 #include "game/characters/player/player.h"
-#include "game/core/game.h"
 #include "game/core/save/save_data.h"
 #include "game/core/save/save_manager.h"
+#include "game/level/game.h"
 #include "game/presentation/pause/pause_menu.h"
 #include "game/presentation/sound/haptic_manager.h"
 #include "game/presentation/sound/sound_manager.h"

@@ -2,8 +2,8 @@
 
 #include "character_test_kit.h"
 #include "engine/core/log.h"
-#include "game/core/game.h"
 #include "game/core/pool/object_pool.h"
+#include "game/level/game.h"
 
 namespace mq {
 namespace {

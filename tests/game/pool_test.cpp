@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/library/ref_codec.h"
 #include "engine/scene/scene.h"
 #include "game/core/pool/object_pool.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "engine/data/library.h"
+#include "engine/library/library.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/ui_image.h"
 #include "game/buildings/rooms/boss_room.h"

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
-#include "game/characters/rope/rope_body.h"
+#include "game/rope/rope_body.h"
 #include "rope_test_support.h"
 
 namespace mq {

@@ -4,10 +4,10 @@
 #include <fstream>
 
 #include "engine/core/log.h"
-#include "engine/data/library.h"
-#include "game/characters/rope/point_body.h"
-#include "game/characters/rope/point_queue.h"
-#include "game/characters/rope/rope_service.h"
+#include "engine/library/library.h"
+#include "game/rope/point_body.h"
+#include "game/rope/point_queue.h"
+#include "game/rope/rope_service.h"
 #include "rope_test_support.h"
 
 namespace mq {

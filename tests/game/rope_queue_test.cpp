@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "game/characters/rope/rope_queue.h"
+#include "game/rope/rope_queue.h"
 #include "rope_test_support.h"
 
 namespace mq {

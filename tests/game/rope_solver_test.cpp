@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/characters/rope/rope_solver.h"
+#include "game/rope/rope_solver.h"
 #include "rope_test_support.h"
 
 namespace mq {

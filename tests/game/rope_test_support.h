@@ -6,7 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
-#include "game/characters/rope/rope_body.h"
+#include "game/rope/rope_body.h"
 
 namespace mq::test {
 

@@ -30,3 +30,14 @@ TEST(Singleton, FindsInactiveInstanceAndLooksAgainAfterDestruction) {
     EXPECT_EQ(Manager::Instance(), fresh);
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
 }
+
+TEST(Singleton, LooksInThePreviousSceneOnceANewerSceneIsGone) {
+    Scene scene;
+    Manager* m = scene.CreateNode("m")->AddComponent<Manager>();
+    EXPECT_EQ(Manager::Instance(), m);
+    { Scene preview; } // a short-lived scene made and dropped while the level plays
+    m->GetNode().Destroy();
+    scene.StepFrame(0.01f);
+    Manager* replacement = scene.CreateNode("m2")->AddComponent<Manager>();
+    EXPECT_EQ(Manager::Instance(), replacement);
+}

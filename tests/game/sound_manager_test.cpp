@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_service.h"
-#include "engine/data/library.h"
+#include "engine/library/library.h"
 #include "engine/scene/scene.h"
 #include "game/presentation/sound/haptic_manager.h"
 #include "game/presentation/sound/sound_manager.h"

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/data/library.h"
-#include "game/characters/rope/point_body.h"
+#include "engine/library/library.h"
 #include "game/items/stack/storage_stack_config.h"
+#include "game/rope/point_body.h"
 
 namespace mq {
 namespace {

@@ -11,9 +11,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/scene.h"
-#include "game/characters/rope/point_body.h"
-#include "game/characters/rope/point_queue.h"
-#include "game/core/game.h"
 #include "game/core/pool/object_pool.h"
 #include "game/economy/upgrade_info.h"
 #include "game/items/inventory/inventory_controller.h"
@@ -23,6 +20,9 @@
 #include "game/items/resource_item.h"
 #include "game/items/stack/item_stack.h"
 #include "game/items/use_item.h"
+#include "game/level/game.h"
+#include "game/rope/point_body.h"
+#include "game/rope/point_queue.h"
 
 namespace mq::test {
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <glm/glm.hpp>
 
+#include "engine/library/ref_codec.h"
 #include "engine/scene/event.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/pointer_receiver.h"

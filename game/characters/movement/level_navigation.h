@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/library/ref_codec.h"
 #include "engine/nav/nav_geometry.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/component.h"

@@ -3,6 +3,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/library/ref_codec.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/scene/component.h"
 

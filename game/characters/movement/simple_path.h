@@ -3,6 +3,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/library/ref_codec.h"
 #include "engine/scene/component.h"
 
 namespace mq {

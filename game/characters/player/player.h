@@ -1,6 +1,7 @@
 #pragma once
 #include <glm/glm.hpp>
 
+#include "engine/library/ref_codec.h"
 #include "game/characters/character.h"
 #include "game/characters/player/interaction_display.h"
 #include "game/characters/player/player_save.h"

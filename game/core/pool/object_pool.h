@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/library/ref_codec.h"
 #include "game/core/pool/pooled_object.h"
 
 namespace mq {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/effects/particle_emitter.h"
+#include "engine/library/ref_codec.h"
 #include "game/core/pool/pooled_object.h"
 
 namespace mq {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/library/ref_codec.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/component.h"
 

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "game/core/game.h"
 #include "game/core/pool/object_pool.h"
 #include "game/economy/upgrade_info.h"
 #include "game/items/stack/saved_items.h"
+#include "game/level/game.h"
 #include "game/presentation/sound/haptic_manager.h"
 #include "game/presentation/sound/sound_manager.h"
 

@@ -2,12 +2,13 @@
 #include <memory>
 #include <vector>
 
-#include "game/characters/rope/point_body.h"
+#include "engine/library/ref_codec.h"
 #include "game/items/inventory/base_inventory.h"
 #include "game/items/inventory/carrier.h"
 #include "game/items/inventory/inventory_saves.h"
 #include "game/items/inventory/pile_targets.h"
 #include "game/presentation/sound/sound_type.h"
+#include "game/rope/point_body.h"
 
 namespace mq {
 

@@ -1,9 +1,9 @@
 #include "game/items/inventory/item_version_stack.h"
 
 #include "engine/core/log.h"
-#include "game/core/game.h"
 #include "game/core/pool/object_pool.h"
 #include "game/items/stack/saved_items.h"
+#include "game/level/game.h"
 
 namespace mq {
 

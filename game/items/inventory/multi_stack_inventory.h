@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/library/ref_codec.h"
 #include "game/items/inventory/base_inventory.h"
 #include "game/items/inventory/carrier.h"
 #include "game/items/inventory/inventory_saves.h"

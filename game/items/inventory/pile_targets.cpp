@@ -4,8 +4,8 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/scene.h"
-#include "game/characters/rope/point_body.h"
-#include "game/core/game.h"
+#include "game/level/game.h"
+#include "game/rope/point_body.h"
 
 namespace mq {
 

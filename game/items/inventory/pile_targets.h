@@ -6,8 +6,8 @@
 
 #include <glm/glm.hpp>
 
-#include "game/characters/rope/rope_body.h"
 #include "game/items/item.h"
+#include "game/rope/rope_body.h"
 
 namespace mq {
 

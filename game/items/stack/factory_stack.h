@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/library/ref_codec.h"
 #include "game/items/stack/factory_stack_config.h"
 #include "game/items/stack/item_stack.h"
 

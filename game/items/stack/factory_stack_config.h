@@ -1,6 +1,7 @@
 #pragma once
 #include <string_view>
 
+#include "engine/library/ref_codec.h"
 #include "game/economy/leveled_value.h"
 #include "game/items/item.h"
 #include "game/items/stack/item_stack_config.h"

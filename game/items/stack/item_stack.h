@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/library/ref_codec.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/event.h"

@@ -3,7 +3,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/data/fields.h"
+#include "engine/reflect/fields.h"
 #include "game/economy/leveled_value.h"
 #include "game/items/item_version.h"
 

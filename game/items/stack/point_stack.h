@@ -2,6 +2,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/library/ref_codec.h"
 #include "engine/scene/component.h"
 #include "game/items/inventory/inv_trigger.h"
 #include "game/items/stack/stack_point.h"

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "engine/library/ref_codec.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/component.h"

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/library/ref_codec.h"
 #include "game/core/save/saved_object.h"
 #include "game/items/stack/resource_stack.h"
 

@@ -8,7 +8,7 @@
 #include "game/characters/character.h"
 #include "game/characters/movement/joystick.h"
 #include "game/characters/player/player.h"
-#include "game/core/game.h"
+#include "game/level/game.h"
 #include "game/presentation/camera/occluder_fade.h"
 
 namespace mq {

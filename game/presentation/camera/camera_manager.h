@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/library/ref_codec.h"
 #include "engine/render/camera.h"
 #include "engine/tween/tween.h"
 #include "game/core/singleton.h"

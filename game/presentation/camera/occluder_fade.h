@@ -3,6 +3,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/library/ref_codec.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/component.h"
 #include "engine/scene/scene.h"

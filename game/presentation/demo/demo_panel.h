@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/effects/particle_emitter.h"
+#include "engine/library/ref_codec.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/library/ref_codec.h"
 #include "engine/scene/component.h"
 #include "game/items/item.h"
 

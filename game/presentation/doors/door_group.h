@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/library/ref_codec.h"
 #include "engine/scene/component.h"
 #include "engine/scene/event.h"
 #include "engine/tween/ease.h"

@@ -2,6 +2,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/effects/particle_emitter.h"
+#include "engine/library/ref_codec.h"
 #include "engine/scene/component.h"
 
 namespace mq {

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/library/ref_codec.h"
 #include "engine/scene/component.h"
 
 namespace mq {

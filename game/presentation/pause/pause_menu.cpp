@@ -7,9 +7,9 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
-#include "game/core/game.h"
-#include "game/core/game_manager.h"
 #include "game/core/pool/object_pool.h"
+#include "game/level/game.h"
+#include "game/level/game_manager.h"
 #include "game/presentation/sound/haptic_manager.h"
 #include "game/presentation/sound/sound_manager.h"
 

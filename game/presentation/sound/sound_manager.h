@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/audio/audio_source.h"
+#include "engine/library/ref_codec.h"
 #include "game/core/singleton.h"
 #include "game/presentation/sound/audio_data.h"
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/data/test_load_context.h"
+#include "tests/engine/reflect/test_load_context.h"
 
 namespace mq {
 namespace {

@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/data/test_load_context.h"
+#include "engine/reflect/decimal_codec.h"
+#include "tests/engine/reflect/test_load_context.h"
 
 namespace mq {
 namespace {

@@ -7,7 +7,7 @@
 #include "game/economy/upgrade_info.h"
 #include "game/economy/value_curve.h"
 #include "game/economy/value_incremental.h"
-#include "tests/engine/data/test_load_context.h"
+#include "tests/engine/reflect/test_load_context.h"
 
 namespace mq {
 namespace {

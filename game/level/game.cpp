@@ -1,15 +1,15 @@
-#include "game/core/game.h"
+#include "game/level/game.h"
 
 #include <algorithm>
 
 #include "game/characters/character.h"
 #include "game/characters/movement/movement_controller.h"
 #include "game/characters/player/player.h"
-#include "game/characters/rope/point_queue.h"
-#include "game/characters/rope/rope_service.h"
 #include "game/core/pool/object_pool.h"
 #include "game/presentation/sound/haptic_manager.h"
 #include "game/presentation/sound/sound_manager.h"
+#include "game/rope/point_queue.h"
+#include "game/rope/rope_service.h"
 #include "game/tutorial/tutorial.h"
 
 namespace mq {

@@ -1,8 +1,9 @@
 #pragma once
 #include <memory>
 
+#include "engine/library/ref_codec.h"
 #include "engine/scene/scene.h"
-#include "game/characters/rope/rope_body.h"
+#include "game/rope/rope_body.h"
 
 namespace mq {
 

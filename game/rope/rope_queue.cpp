@@ -1,10 +1,10 @@
-#include "game/characters/rope/rope_queue.h"
+#include "game/rope/rope_queue.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "engine/core/log.h"
-#include "game/characters/rope/rope_solver.h"
+#include "game/rope/rope_solver.h"
 
 namespace mq {
 

@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "game/characters/rope/rope_queue.h"
-#include "game/characters/rope/rope_records.h"
+#include "game/rope/rope_queue.h"
+#include "game/rope/rope_records.h"
 
 namespace mq {
 

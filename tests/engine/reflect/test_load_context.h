@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/fields.h"
+#include "engine/reflect/fields.h"
 
 namespace mq::test {
 

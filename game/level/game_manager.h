@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/library/ref_codec.h"
 #include "game/core/singleton.h"
 
 namespace mq {

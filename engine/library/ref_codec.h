@@ -2,7 +2,7 @@
 // Reading and copying Ref<T> fields. Included after Node is complete.
 #include <string>
 
-#include "engine/data/fields.h"
+#include "engine/reflect/fields.h"
 #include "engine/scene/node.h"
 
 namespace mq {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/data/fields.h"
+#include "engine/reflect/fields.h"
 #include "engine/scene/node.h"
 
 namespace mq {

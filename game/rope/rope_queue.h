@@ -6,7 +6,7 @@
 
 #include "engine/jobs/thread_pool.h"
 #include "engine/scene/object.h"
-#include "game/characters/rope/rope_records.h"
+#include "game/rope/rope_records.h"
 
 namespace mq {
 

@@ -1,7 +1,7 @@
-#include "game/characters/rope/point_queue.h"
+#include "game/rope/point_queue.h"
 
 #include "engine/core/log.h"
-#include "game/characters/rope/rope_service.h"
+#include "game/rope/rope_service.h"
 
 namespace mq {
 

@@ -93,4 +93,4 @@ const FieldList& FieldsOf() {
 
 } // namespace mq
 
-#include "engine/data/field_codecs.h"
+#include "engine/reflect/field_codecs.h"

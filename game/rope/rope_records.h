@@ -7,7 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/anim/curve.h"
-#include "engine/data/fields.h"
+#include "engine/reflect/fields.h"
 
 namespace mq {
 

@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/library/ref_codec.h"
 #include "game/buildings/builder.h"
 #include "game/buildings/upgrade_object.h"
 #include "game/characters/player/player.h"

@@ -1,5 +1,5 @@
-#include "engine/data/fields.h"
-#include "engine/scene/transform.h"
+#include "engine/core/rotation.h"
+#include "engine/reflect/fields.h"
 
 namespace mq {
 

@@ -1,9 +1,9 @@
-#include "game/core/bootstrap_check.h"
+#include "game/level/bootstrap_check.h"
 
 #include <string>
 
-#include "game/core/game.h"
-#include "game/core/game_manager.h"
+#include "game/level/game.h"
+#include "game/level/game_manager.h"
 #include "game/core/pool/object_pool.h"
 
 namespace mq {

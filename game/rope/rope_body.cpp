@@ -1,4 +1,4 @@
-#include "game/characters/rope/rope_body.h"
+#include "game/rope/rope_body.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "game/characters/rope/rope_solver.h"
+#include "game/rope/rope_solver.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "game/characters/rope/four_floats.h"
+#include "game/rope/four_floats.h"
 
 namespace mq {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <span>
 
-#include "game/characters/rope/rope_records.h"
+#include "game/rope/rope_records.h"
 
 namespace mq {
 

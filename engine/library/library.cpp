@@ -1,4 +1,4 @@
-#include "engine/data/library.h"
+#include "engine/library/library.h"
 
 #include <algorithm>
 #include <fstream>

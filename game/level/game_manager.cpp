@@ -1,12 +1,12 @@
-#include "game/core/game_manager.h"
+#include "game/level/game_manager.h"
 
-#include "engine/data/library.h"
+#include "engine/library/library.h"
 #include "engine/platform/platform.h"
 #include "engine/store/pref_store.h"
 #include "engine/tween/tween_system.h"
-#include "game/core/game.h"
 #include "game/core/pool/object_pool.h"
 #include "game/core/save/save_manager.h"
+#include "game/level/game.h"
 
 namespace mq {
 

@@ -1,6 +1,6 @@
-#include "game/characters/rope/rope_service.h"
+#include "game/rope/rope_service.h"
 
-#include "game/characters/rope/point_queue.h"
+#include "game/rope/point_queue.h"
 
 namespace mq {
 
