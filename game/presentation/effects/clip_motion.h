@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/anim/animator.h"
+#include "engine/library/ref_codec.h"
 #include "engine/scene/component.h"
 
 namespace mq {
