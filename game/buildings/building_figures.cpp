@@ -15,7 +15,7 @@ void BuildingFigures(Scene& scene, GameFigures& figures) {
         built += b->IsBuilt() ? 1 : 0;
         list.push_back({{"name", b->DisplayName()}, {"id", b->SaveFileIdentifier()}, {"level", b->Level()}});
     }
-    figures.Count("built", "built", built);
+    figures.Count("built", "buildings built", built);
     figures.Detail("buildings", std::move(list));
 }
 const FigureSourceRegistration BUILDING_FIGURES{600, BuildingFigures};

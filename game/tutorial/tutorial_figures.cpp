@@ -9,7 +9,7 @@ namespace mq {
 namespace {
 void TutorialFigures(Scene& scene, GameFigures& figures) {
     if (const Tutorial* tutorial = scene.FindObjectOfType<Tutorial>())
-        figures.Count("stage", "stage", static_cast<uint64_t>(std::max(0, tutorial->Stage())));
+        figures.Count("stage", "tutorial stage", static_cast<uint64_t>(std::max(0, tutorial->Stage())));
 }
 const FigureSourceRegistration TUTORIAL_FIGURES{200, TutorialFigures};
 } // namespace

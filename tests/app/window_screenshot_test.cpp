@@ -12,11 +12,9 @@
 
 #include "run_marquee.h"
 
-// The platform demo level, wherever the bootstrap scene lists it (its file was Level0 before it
-// was Demo).
+// The platform demo level, wherever the bootstrap scene lists it.
 static std::string DemoLevel() {
-    int level = mq::test::LevelIndexOf("Demo");
-    return " --level " + std::to_string(level >= 0 ? level : mq::test::LevelIndexOf("Level0"));
+    return " --level " + std::to_string(mq::test::LevelIndexOf("Demo"));
 }
 
 TEST(WindowRun, ScreenshotShowsTheLitFloorAndTheInterface) {
