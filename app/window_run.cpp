@@ -10,6 +10,7 @@
 #include "engine/frontend/frontend.h"
 #include "engine/frontend/haptics_sdl.h"
 #include "engine/input/input_state.h"
+#include "engine/scene/event.h"
 
 namespace mq {
 namespace {
@@ -47,11 +48,12 @@ int RunWindow(Scene& scene, const Options& o, Frontend& frontend) {
 
     // Losing focus or closing the window pauses the game (which saves); closing then quits.
     bool paused = false, quit = false;
-    window.onPause.Subscribe([&](bool p) {
+    // The handlers hold this frame's locals: they end with it.
+    Subscription pauses = window.onPause.Subscribe([&](bool p) {
         paused = p;
         scene.SetPaused(p);
     });
-    window.onQuit.Subscribe([&] { quit = true; });
+    Subscription quits = window.onQuit.Subscribe([&] { quit = true; });
 
     InputState& input = scene.Service<InputState>();
     RunStats stats;

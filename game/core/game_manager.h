@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/scene/event.h"
 #include "game/core/singleton.h"
 
 namespace mq {
@@ -40,7 +41,6 @@ public:
     ~GameManager() override;
 
     void OnEnable() override;
-    void OnDestroy() override;
 
     // Saves every saved component of the current level. True when the document reached the disk.
     bool Save();
@@ -60,7 +60,7 @@ private:
     bool m_StartedUp = false;
     Ref<Node> m_Level;
     std::unique_ptr<SaveManager> m_SaveManager;
-    EventToken m_PauseToken = 0;
+    Subscription m_Pause;
 };
 
 } // namespace mq

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/scene/component.h"
+#include "engine/scene/event.h"
 #include "game/items/item.h"
 #include "game/items/stack/item_stack.h"
 
@@ -28,7 +29,6 @@ public:
     bool IsHandingOut() const { return m_Zone.IsRunning(); }
 
     void OnStart() override;
-    void OnDestroy() override;
 
 private:
     Routine RefillLoop();
@@ -37,7 +37,7 @@ private:
     InventoryController* PlayerInside() const;
 
     RoutineHandle m_Zone;
-    EventToken m_EnterToken = 0;
+    Subscription m_ZoneEnter;
 };
 
 } // namespace mq

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/effects/particle_emitter.h"
+#include "engine/scene/event.h"
 #include "game/core/pool/pooled_object.h"
 
 namespace mq {
@@ -26,14 +27,12 @@ public:
     ParticleEmitter* Emitter();
 
     void OnCreate() override;
-    void OnDestroy() override;
 
 private:
     void OnStopped();
 
     ParticleEmitter* m_Ps = nullptr;
-    Ref<ParticleEmitter> m_Subscribed;
-    EventToken m_StopToken = 0;
+    Subscription m_Stopped;
 };
 
 } // namespace mq

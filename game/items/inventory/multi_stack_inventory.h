@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/scene/event.h"
 #include "game/items/inventory/base_inventory.h"
 #include "game/items/inventory/carrier.h"
 #include "game/items/inventory/inventory_saves.h"
@@ -46,7 +47,6 @@ public:
     ICarrier* Character() const;
 
     void OnStart() override;
-    void OnDestroy() override;
 
 private:
     void FindCharacter();
@@ -56,7 +56,7 @@ private:
 
     Ref<Component> m_CharacterComponent;
     ICarrier* m_Character = nullptr;
-    std::vector<std::pair<Ref<ItemVersionStack>, EventToken>> m_Subscriptions;
+    std::vector<Subscription> m_StackChanges;
 };
 
 } // namespace mq
