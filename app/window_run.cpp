@@ -16,15 +16,6 @@ namespace mq {
 namespace {
 // Longest frame the game is stepped by: after a stall the game slows rather than jumps.
 constexpr float MAX_FRAME = 0.1f;
-
-void DrawFrameTime(Draw2D& draw, glm::ivec2 pixels, float frameSeconds) {
-    char label[64];
-    std::snprintf(label, sizeof label, "%.1f ms  %.0f fps", frameSeconds * 1000.0f,
-                  frameSeconds > 0 ? 1.0f / frameSeconds : 0.0f);
-    float size = std::max(14.0f, pixels.y / 40.0f);
-    draw.DrawText(label, {size * 0.6f, pixels.y - size * 0.6f}, size, {1, 1, 1, 0.85f}, HAlign::Left,
-                  VAlign::Top);
-}
 } // namespace
 
 std::unique_ptr<Frontend> OpenWindow(const Options& o) {
@@ -57,11 +48,10 @@ int RunWindow(Scene& scene, const Options& o, Frontend& frontend) {
 
     InputState& input = scene.Service<InputState>();
     RunStats stats;
-    float dt = 1.0f / 120.0f, shown = dt;
+    float dt = 1.0f / 120.0f;
     while (!quit && !StopRequested()) {
         if (!frontend.PumpEvents(input)) break;
         scene.StepFrame(std::clamp(dt, 0.0f, MAX_FRAME));
-        DrawFrameTime(frontend.Overlay(), window.PixelSize(), shown);
         frontend.Render(&scene);
         if (o.seconds && scene.Time() >= *o.seconds) {
             if (!o.screenshot.empty()) {
@@ -75,7 +65,6 @@ int RunWindow(Scene& scene, const Options& o, Frontend& frontend) {
             break;
         }
         dt = frontend.Present();
-        shown = shown * 0.9f + dt * 0.1f; // a steadier label
     }
     if (!paused) scene.SetPaused(true); // a window that was closed has paused already
     stats.gameSeconds = scene.Time();

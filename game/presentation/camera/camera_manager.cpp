@@ -4,8 +4,12 @@
 #include <cmath>
 
 #include "engine/render/camera.h"
+#include "engine/tween/tween_system.h"
 #include "game/characters/character.h"
+#include "game/characters/movement/joystick.h"
+#include "game/characters/player/player.h"
 #include "game/core/game.h"
+#include "game/presentation/camera/occluder_fade.h"
 
 namespace mq {
 
@@ -47,6 +51,7 @@ void CameraManager::OnCreate() {
         m_Cameras.emplace_back(camera);
     if (!MainCamera && !cameras.empty()) MainCamera = cameras.front();
     CreateTarget();
+    m_Occluders = &GetScene()->Service<OccluderSet>();
 }
 
 void CameraManager::OnStart() {
@@ -76,18 +81,98 @@ glm::vec3 CameraManager::RotateDirection(glm::vec3 direction) const {
     return GetTransform().Rotation() * direction;
 }
 
+Sequence CameraManager::Glide(Node& target, float lookClose) {
+    m_Sequence.Kill();
+    if (!m_Target) CreateTarget();
+    TweenSystem& tweens = GetScene()->Service<TweenSystem>();
+    m_Target->SetParent(&target, true);
+    Sequence s = tweens.CreateSequence(this);
+    s.Append(tweens.Move(*m_Target, glm::vec3(0), bounceTime, Space::Local).SetEase(bounceEase));
+    if (lookClose != KEEP_ZOOM) {
+        const bool ortho = MainCamera && MainCamera->orthographic;
+        const float to = (ortho ? defaultSize : defaultDistance) * lookClose;
+        Tween zoom =
+            ortho ? tweens.Value<float>(
+                        this, [this] { return m_Size; }, [this](float v) { SetSize(v); }, to, lookCloseTime)
+                  : tweens.Value<float>(
+                        this, [this] { return m_Distance; }, [this](float v) { SetDistance(v); }, to,
+                        lookCloseTime);
+        s.Append(zoom.SetEase(lookCloseEase));
+    }
+    m_Sequence = s;
+    return s;
+}
+
+Sequence CameraManager::LerpToTarget(Node& target, float lookClose) {
+    Sequence s = Glide(target, lookClose);
+    if (m_InputLocked) s.OnComplete([this] { Unlock(); });
+    return s;
+}
+
+void CameraManager::Unlock() {
+    if (!m_InputLocked) return;
+    m_InputLocked = false;
+    if (Joystick* stick = Joystick::Instance()) stick->SetActive(true);
+}
+
+void CameraManager::GlideHome(std::function<void()> onComplete) {
+    Game* game = Game::Instance();
+    Player* player = game ? game->GetPlayer() : nullptr;
+    if (!player) {
+        Log::Warning("CameraManager {}: there is no player to glide back to", GetNode().Name());
+        Unlock();
+        if (onComplete) onComplete();
+        return;
+    }
+    Glide(player->GetNode(), 1).OnComplete([this, done = std::move(onComplete)] {
+        Unlock();
+        if (done) done();
+    });
+}
+
+Sequence CameraManager::BounceOnTarget(Node& target, bool turnOffInput, float waitTime, float lookClose,
+                                       std::function<void()> onComplete, bool doAppear) {
+    if (turnOffInput) {
+        m_InputLocked = true;
+        if (Joystick* stick = Joystick::Instance()) stick->SetActive(false);
+    }
+    Sequence s = Glide(target, lookClose);
+    s.AppendInterval(waitTime);
+    Ref<Node> shown = &target;
+    s.OnComplete([this, shown, doAppear, done = std::move(onComplete)]() mutable {
+        Node* popped = doAppear && shown ? shown->Child(0) : nullptr;
+        if (!popped) {
+            GlideHome(std::move(done));
+            return;
+        }
+        TweenSystem& tweens = GetScene()->Service<TweenSystem>();
+        tweens.KillAll(*shown);
+        Sequence pop = tweens.CreateSequence(this);
+        pop.Append(tweens.Scale(*popped, 1.0f, 1.0f).SetEase(Ease::OutBack));
+        pop.OnComplete([this, done = std::move(done)]() mutable { GlideHome(std::move(done)); });
+        m_Sequence = pop;
+    });
+    return s;
+}
+
+glm::vec3 CameraManager::CameraPosition() const {
+    return MainCamera ? MainCamera->GetTransform().Position() : GetTransform().Position();
+}
+
 void CameraManager::OnLateTick(float dt) {
     const OffsetData data = CalculateOffset();
     if (!m_Target) CreateTarget();
     Transform& rig = GetTransform();
-    const glm::vec3 wanted = m_Target->GetTransform().Position() + data.Offset;
+    const glm::vec3 anchor = m_Target->GetTransform().Position();
+    const glm::vec3 wanted = anchor + data.Offset;
     glm::vec3 position = wanted;
-    if (m_Placed && followSharpness > 0)
+    if (m_Placed && followSharpness > 0 && !IsGliding())
         position = glm::mix(rig.Position(), wanted, 1.0f - std::exp(-followSharpness * dt));
     rig.SetPositionAndRotation(position, data.Rotation);
     m_Placed = true;
     for (const Ref<Camera>& camera : m_Cameras)
         if (camera) camera->orthographicSize = m_Size;
+    if (m_Occluders) m_Occluders->Update(CameraPosition(), anchor + glm::vec3(0, occlusionHeight, 0), dt);
 }
 
 } // namespace mq

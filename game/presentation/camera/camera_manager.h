@@ -1,13 +1,18 @@
 #pragma once
+#include <functional>
+#include <limits>
 #include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/render/camera.h"
+#include "engine/tween/tween.h"
 #include "game/core/singleton.h"
 
 namespace mq {
+
+class OccluderSet;
 
 // Where the rig sits relative to its anchor, and which way it looks.
 struct OffsetData {
@@ -19,9 +24,17 @@ struct OffsetData {
 // offset around an anchor named "CameraTarget" that rides on the player, so the view follows
 // the player. It also turns screen directions into world directions for the joystick.
 //
-// This is the following part of the rig; the tutorial's glides to other objects are not here.
-// With `followSharpness` above zero the rig eases after the anchor instead of sticking to it:
-// each frame it closes the fraction 1 - e^(-sharpness × frame time) of the gap.
+// Each late frame, after everything has moved, the rig sits exactly at the anchor plus the
+// offset. With `followSharpness` above zero it eases after the anchor instead while it follows
+// (never during a glide): each frame it closes the fraction 1 - e^(-sharpness × frame time) of
+// the gap. Levels leave it at 0.
+//
+// For the tutorial it glides the anchor to another object (LerpToTarget), optionally zooming,
+// and shows it for a while before gliding back to the player with the stick locked
+// (BounceOnTarget).
+//
+// Walls and pillars with an OccluderFade turn see-through while they stand between the main
+// camera and the point `occlusionHeight` above the anchor, and solid again once they do not.
 class CameraManager : public Singleton<CameraManager> {
     MQ_COMPONENT(CameraManager)
 public:
@@ -33,7 +46,12 @@ public:
     glm::vec2 offset{0, -0.7f};   // x: along the view's right; y: along the world's up
     glm::vec2 pitchLimit{25, 75}; // degrees
     glm::vec2 distanceLimit{2, 80};
+    Ease bounceEase = Ease::Linear; // the glide to a new anchor
+    float bounceTime = 0.5f;
+    Ease lookCloseEase = Ease::Linear; // the zoom
+    float lookCloseTime = 0.2f;
     float followSharpness = 0;
+    float occlusionHeight = 1; // the watched point above the anchor: a character's chest
     static void Describe(Fields<CameraManager>& f) {
         f.Add("MainCamera", &CameraManager::MainCamera)
             .Add("defaultYaw", &CameraManager::defaultYaw)
@@ -43,10 +61,17 @@ public:
             .Add("offset", &CameraManager::offset)
             .Add("pitchLimit", &CameraManager::pitchLimit)
             .Add("distanceLimit", &CameraManager::distanceLimit)
-            .Add("followSharpness", &CameraManager::followSharpness);
+            .Add("bounceEase", &CameraManager::bounceEase)
+            .Add("bounceTime", &CameraManager::bounceTime)
+            .Add("lookCloseEase", &CameraManager::lookCloseEase)
+            .Add("lookCloseTime", &CameraManager::lookCloseTime)
+            .Add("followSharpness", &CameraManager::followSharpness)
+            .Add("occlusionHeight", &CameraManager::occlusionHeight);
     }
 
     static constexpr const char* TARGET_NAME = "CameraTarget";
+    // The zoom factor that leaves the zoom as it is.
+    static constexpr float KEEP_ZOOM = std::numeric_limits<float>::lowest();
 
     // Writes clamp: the pitch to pitchLimit, the yaw to its remainder after division by 360,
     // the distance and the orthographic size both to distanceLimit.
@@ -68,6 +93,20 @@ public:
     glm::vec3 RotateDirection(glm::vec3 direction) const;
     const std::vector<Ref<Camera>>& Cameras() const { return m_Cameras; }
 
+    // Glides the anchor onto `target` over bounceTime, then zooms to `lookClose` times the
+    // default size (orthographic main camera) or distance (perspective) over lookCloseTime;
+    // KEEP_ZOOM leaves the zoom alone. Cuts short the glide in progress, whose callbacks then
+    // never run; a stick that glide had locked is unlocked when this one ends.
+    Sequence LerpToTarget(Node& target, float lookClose);
+    // Glides to `target`, stays `waitTime` seconds, optionally pops its first child up to full
+    // size, glides back to the player at the default zoom and then calls `onComplete`. With
+    // `turnOffInput` the stick is locked from now until the glide back has ended.
+    Sequence BounceOnTarget(Node& target, bool turnOffInput, float waitTime, float lookClose,
+                            std::function<void()> onComplete, bool doAppear);
+    // A glide or bounce is under way.
+    bool IsGliding() const { return m_Sequence.IsActive(); }
+    bool IsInputLocked() const { return m_InputLocked; }
+
     void OnCreate() override;
     void OnStart() override;
     void OnLateTick(float dt) override;
@@ -75,11 +114,18 @@ public:
 private:
     void SetDefaultVariables();
     void CreateTarget();
+    Sequence Glide(Node& target, float lookClose);
+    void GlideHome(std::function<void()> onComplete);
+    void Unlock();
+    glm::vec3 CameraPosition() const;
 
     float m_Pitch = 0, m_Yaw = 0, m_Distance = 0, m_Size = 0;
     Ref<Node> m_Target;
     std::vector<Ref<Camera>> m_Cameras;
-    bool m_Placed = false; // the first placement is exact, whatever the sharpness
+    Sequence m_Sequence;        // the glide, or a bounce's pop-up between its two glides
+    bool m_InputLocked = false; // the stick is locked by a glide and waits for one to end
+    bool m_Placed = false;      // the first placement is exact, whatever the sharpness
+    OccluderSet* m_Occluders = nullptr;
 };
 
 } // namespace mq
