@@ -15,6 +15,7 @@
 #include "engine/frontend/frontend.h"
 #include "engine/frontend/haptics_sdl.h"
 #include "engine/input/input_state.h"
+#include "engine/scene/event.h"
 #include "game/presentation/pause/pause_menu.h"
 
 namespace mq {
@@ -63,15 +64,16 @@ int RunWindow(Scene& scene, const Options& o, Frontend& frontend) {
 
     // Losing focus or closing the window pauses the game (which saves); closing then quits.
     bool paused = false, quit = false;
-    window.onPause.Subscribe([&](bool p) {
+    // The handlers hold this frame's locals: they end with it.
+    Subscription pauses = window.onPause.Subscribe([&](bool p) {
         paused = p;
         scene.SetPaused(p);
     });
-    window.onQuit.Subscribe([&] { quit = true; });
+    Subscription quits = window.onQuit.Subscribe([&] { quit = true; });
     // Escape or a gamepad's Start pauses; the pause panel's quit ends the run, saving on the way out.
     Node* pauseNode = scene.CreateNode("PauseMenu");
     pauseNode->KeepAcrossReloads();
-    pauseNode->AddComponent<PauseMenu>()->onQuit.Subscribe([&] { quit = true; });
+    Subscription menuQuits = pauseNode->AddComponent<PauseMenu>()->onQuit.Subscribe([&] { quit = true; });
 
     InputState& input = scene.Service<InputState>();
     NoticeBanner notices(std::chrono::steady_clock::now());

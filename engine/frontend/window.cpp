@@ -194,78 +194,108 @@ void Window::HandleEvent(const SDL_Event& e, InputState& input) {
         Close();
         break;
     case SDL_WINDOWEVENT:
-        if (e.window.windowID != Id()) break;
-        switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            Close();
-            break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            m_Focused = false;
-            input.ReleaseAll(); // keys let go while away would never report their release
-            m_Touches.Clear();
-            break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            m_Focused = true;
-            break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-            m_Minimised = true;
-            input.ReleaseAll();
-            m_Touches.Clear();
-            break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-            m_Minimised = false;
-            break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            RefreshSize();
-            break;
-        default:
-            break;
-        }
-        UpdatePause();
+        if (e.window.windowID == Id()) OnWindowChange(e, input);
         break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        bool down = e.type == SDL_KEYDOWN;
-        if (down && e.key.repeat) break;
-        Key key = KeyFromScancode(e.key.keysym.scancode);
-        if (down && key == Key::F11) SetFullscreen(!m_Fullscreen);
-        input.SetKey(key, down);
+    case SDL_KEYUP:
+        OnKey(e, input);
         break;
-    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        if (e.type == SDL_MOUSEBUTTONDOWN)
-            input.PointerDown(MOUSE_POINTER,
-                              ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-        else
-            input.PointerUp(MOUSE_POINTER,
-                            ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+    case SDL_MOUSEMOTION:
+        OnMouse(e, input);
         break;
-    case SDL_MOUSEMOTION: {
-        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        glm::vec2 p = ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-        input.MouseMoved(p);
-        input.PointerMove(MOUSE_POINTER, p);
-        break;
-    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-        // Finger positions are fractions of the window.
-        glm::vec2 p(e.tfinger.x * static_cast<float>(m_PixelSize.x),
-                    (1.0f - e.tfinger.y) * static_cast<float>(m_PixelSize.y));
-        int64_t finger = FingerKey(e.tfinger);
-        if (e.type == SDL_FINGERDOWN) {
-            input.PointerDown(m_Touches.Press(finger), p);
-        } else if (e.type == SDL_FINGERMOTION) {
-            if (int id = m_Touches.Find(finger); id >= 0) input.PointerMove(id, p);
-        } else if (int id = m_Touches.Lift(finger); id >= 0) {
-            input.PointerUp(id, p);
-        }
+    case SDL_FINGERUP:
+        OnFinger(e, input);
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERAXISMOTION:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        OnPad(e, input);
+        break;
+    default:
         break;
     }
+}
+
+void Window::OnWindowChange(const SDL_Event& e, InputState& input) {
+    switch (e.window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        Close();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        m_Focused = false;
+        input.ReleaseAll(); // keys let go while away would never report their release
+        m_Touches.Clear();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        m_Focused = true;
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        m_Minimised = true;
+        input.ReleaseAll();
+        m_Touches.Clear();
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        m_Minimised = false;
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        RefreshSize();
+        break;
+    default:
+        break;
+    }
+    UpdatePause();
+}
+
+void Window::OnKey(const SDL_Event& e, InputState& input) {
+    const bool down = e.type == SDL_KEYDOWN;
+    if (down && e.key.repeat) return;
+    const Key key = KeyFromScancode(e.key.keysym.scancode);
+    if (down && key == Key::F11) SetFullscreen(!m_Fullscreen);
+    input.SetKey(key, down);
+}
+
+// The left button is the mouse pointer; the mouse events SDL makes up from touches are left
+// to the finger events.
+void Window::OnMouse(const SDL_Event& e, InputState& input) {
+    if (e.type == SDL_MOUSEMOTION) {
+        if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+        const glm::vec2 p = ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        input.MouseMoved(p);
+        input.PointerMove(MOUSE_POINTER, p);
+        return;
+    }
+    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+    const glm::vec2 p = ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+    if (e.type == SDL_MOUSEBUTTONDOWN)
+        input.PointerDown(MOUSE_POINTER, p);
+    else
+        input.PointerUp(MOUSE_POINTER, p);
+}
+
+void Window::OnFinger(const SDL_Event& e, InputState& input) {
+    // Finger positions are fractions of the window.
+    const glm::vec2 p(e.tfinger.x * static_cast<float>(m_PixelSize.x),
+                      (1.0f - e.tfinger.y) * static_cast<float>(m_PixelSize.y));
+    const int64_t finger = FingerKey(e.tfinger);
+    if (e.type == SDL_FINGERDOWN) {
+        input.PointerDown(m_Touches.Press(finger), p);
+    } else if (e.type == SDL_FINGERMOTION) {
+        if (int id = m_Touches.Find(finger); id >= 0) input.PointerMove(id, p);
+    } else if (int id = m_Touches.Lift(finger); id >= 0) {
+        input.PointerUp(id, p);
+    }
+}
+
+// Only the pad in use is heard; another one plugged in waits until this one goes.
+void Window::OnPad(const SDL_Event& e, InputState& input) {
+    switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED:
         OpenController(e.cdevice.which, input);
         break;
@@ -275,17 +305,14 @@ void Window::HandleEvent(const SDL_Event& e, InputState& input) {
     case SDL_CONTROLLERAXISMOTION:
         if (e.caxis.which != m_ControllerId) break;
         if (auto axis = PadAxisFromSdl(static_cast<SDL_GameControllerAxis>(e.caxis.axis))) {
-            bool flip = *axis == PadAxis::LeftY || *axis == PadAxis::RightY;
+            const bool flip = *axis == PadAxis::LeftY || *axis == PadAxis::RightY;
             input.SetPadAxis(*axis, AxisValue(e.caxis.value, flip));
         }
         break;
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
+    default: // a button
         if (e.cbutton.which != m_ControllerId) break;
         if (auto button = PadButtonFromSdl(static_cast<SDL_GameControllerButton>(e.cbutton.button)))
             input.SetPadButton(*button, e.type == SDL_CONTROLLERBUTTONDOWN);
-        break;
-    default:
         break;
     }
 }

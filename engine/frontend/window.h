@@ -77,6 +77,12 @@ private:
     void RefreshSize();
     void UpdatePause();
     glm::vec2 ToPixels(float x, float y) const; // window units, y down → pixels, y up
+    // The kinds of event HandleEvent passes on.
+    void OnWindowChange(const SDL_Event& event, InputState& input);
+    void OnKey(const SDL_Event& event, InputState& input);
+    void OnMouse(const SDL_Event& event, InputState& input);
+    void OnFinger(const SDL_Event& event, InputState& input);
+    void OnPad(const SDL_Event& event, InputState& input);
     void OpenController(int deviceIndex, InputState& input);
     void CloseController(InputState& input);
 

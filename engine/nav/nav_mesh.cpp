@@ -111,6 +111,175 @@ NavBuildConfig Sanitised(const NavBuildConfig& in) {
     return c;
 }
 
+// The walkable floors as pairs of triangles, and the box around them.
+struct FloorTriangles {
+    std::vector<float> verts; // x, y, z triples
+    std::vector<int> tris;
+    glm::vec3 bmin{FLT_MAX}, bmax{-FLT_MAX};
+};
+
+FloorTriangles Triangulate(const std::vector<NavFloor>& floors) {
+    FloorTriangles out;
+    for (const NavFloor& f : floors) {
+        glm::vec2 lo = glm::min(f.min, f.max), hi = glm::max(f.min, f.max);
+        if (!(hi.x - lo.x > 0) || !(hi.y - lo.y > 0) || !std::isfinite(f.height)) {
+            Log::Warning("Navigation build: skipping an empty floor ({}, {}) to ({}, {})", f.min.x, f.min.y,
+                         f.max.x, f.max.y);
+            continue;
+        }
+        int base = static_cast<int>(out.verts.size() / 3);
+        const float quad[12] = {lo.x, f.height, lo.y, lo.x, f.height, hi.y,
+                                hi.x, f.height, hi.y, hi.x, f.height, lo.y};
+        out.verts.insert(out.verts.end(), quad, quad + 12);
+        const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+        out.tris.insert(out.tris.end(), idx, idx + 6);
+        out.bmin = glm::min(out.bmin, glm::vec3(lo.x, f.height, lo.y));
+        out.bmax = glm::max(out.bmax, glm::vec3(hi.x, f.height, hi.y));
+    }
+    return out;
+}
+
+// How many gates get their own switchable piece of the mesh.
+int SwitchableGates(const std::vector<NavBox>& gates) {
+    const int count = static_cast<int>(gates.size());
+    if (count <= NavMesh::MAX_GATES) return count;
+    Log::Error("Navigation build: {} gates, only {} can be switched; the rest stay closed for good", count,
+               NavMesh::MAX_GATES);
+    return NavMesh::MAX_GATES;
+}
+
+// The builder's settings for the floors' box grown by a cell of margin and by room above for
+// the clearance test; false when the grid would be too large.
+bool GridFor(const NavBuildConfig& config, glm::vec3& bmin, glm::vec3& bmax, rcConfig& cfg) {
+    const float cs = config.cellSize, ch = config.cellHeight;
+    bmin -= glm::vec3(cs, ch, cs);
+    bmax += glm::vec3(cs, config.agentHeight + ch, cs);
+    int width = 0, height = 0;
+    rcCalcGridSize(&bmin.x, &bmax.x, cs, &width, &height);
+    if (width > MAX_GRID_CELLS || height > MAX_GRID_CELLS) {
+        Log::Error("Navigation build: floors of {} by {} m are too large for cells of {} m", bmax.x - bmin.x,
+                   bmax.z - bmin.z, cs);
+        return false;
+    }
+    cfg = {};
+    cfg.width = width;
+    cfg.height = height;
+    cfg.cs = cs;
+    cfg.ch = ch;
+    rcVcopy(cfg.bmin, &bmin.x);
+    rcVcopy(cfg.bmax, &bmax.x);
+    cfg.walkableSlopeAngle = 45.0f;
+    cfg.walkableHeight = static_cast<int>(std::ceil(config.agentHeight / ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(config.maxClimb / ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(config.agentRadius / cs));
+    cfg.maxEdgeLen = static_cast<int>(12.0f / cs);
+    cfg.maxSimplificationError = 1.0f;
+    // Small regions are kept: a gap between two obstacles may be the only way through.
+    cfg.minRegionArea = 4;
+    cfg.mergeRegionArea = static_cast<int>((2.0f / cs) * (2.0f / cs));
+    cfg.maxVertsPerPoly = 6;
+    cfg.detailSampleDist = cs * 6.0f;
+    cfg.detailSampleMaxError = ch;
+    return true;
+}
+
+// The floors as columns of walkable cells; null when the builder fails.
+CompactHeightfield Voxelise(rcContext& ctx, const rcConfig& cfg, const FloorTriangles& floors) {
+    Heightfield solid(rcAllocHeightfield());
+    if (!solid ||
+        !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return nullptr;
+    std::vector<unsigned char> areas(floors.tris.size() / 3, RC_WALKABLE_AREA);
+    if (!rcRasterizeTriangles(&ctx, floors.verts.data(), static_cast<int>(floors.verts.size() / 3),
+                              floors.tris.data(), areas.data(), static_cast<int>(areas.size()), *solid,
+                              cfg.walkableClimb))
+        return nullptr;
+    // Overlapping floors stacked too closely lose the lower one.
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+    CompactHeightfield chf(rcAllocCompactHeightfield());
+    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+        return nullptr;
+    return chf;
+}
+
+// Cuts out the obstacles, keeps the agent's radius off every edge and marks each switchable gate
+// as its own area (1 + its index); false when the builder fails.
+bool CarveObstaclesAndGates(rcContext& ctx, const NavGeometry& geometry, int gateCount,
+                            const NavBuildConfig& config, const rcConfig& cfg, rcCompactHeightfield& chf) {
+    // Obstacles (and gates past the switchable limit) are cut out before the agent's radius is
+    // taken off, so agents keep their distance from them too.
+    for (const NavBox& box : geometry.obstacles)
+        MarkBox(ctx, box, 0.0f, config.agentHeight, RC_NULL_AREA, chf);
+    for (size_t i = gateCount; i < geometry.gates.size(); ++i)
+        MarkBox(ctx, geometry.gates[i], 0.0f, config.agentHeight, RC_NULL_AREA, chf);
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, chf)) return false;
+    // A gate covers where an agent's body would touch it.
+    for (int i = 0; i < gateCount; ++i)
+        MarkBox(ctx, geometry.gates[i], config.agentRadius, config.agentHeight,
+                static_cast<unsigned char>(1 + i), chf);
+    return true;
+}
+
+// The walkable cells as polygons, with the detail meshes that carry their heights.
+struct Polygons {
+    PolyMesh mesh;
+    PolyMeshDetail detail;
+};
+
+// Both meshes are null when the builder fails.
+Polygons Polygonise(rcContext& ctx, const rcConfig& cfg, rcCompactHeightfield& chf) {
+    if (!rcBuildDistanceField(&ctx, chf)) return {};
+    if (!rcBuildRegions(&ctx, chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return {};
+    ContourSet contours(rcAllocContourSet());
+    if (!contours || !rcBuildContours(&ctx, chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours,
+                                      RC_CONTOUR_TESS_WALL_EDGES))
+        return {};
+    PolyMesh pmesh(rcAllocPolyMesh());
+    if (!pmesh || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *pmesh)) return {};
+    PolyMeshDetail dmesh(rcAllocPolyMeshDetail());
+    if (!dmesh ||
+        !rcBuildPolyMeshDetail(&ctx, *pmesh, chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
+        return {};
+    return {std::move(pmesh), std::move(dmesh)};
+}
+
+// The polygons as the path library's tile data, gates closed (no walk flag); false when they
+// cannot be packed.
+bool Pack(Polygons& polys, const NavBuildConfig& config, const rcConfig& cfg, unsigned char*& data,
+          int& dataSize) {
+    rcPolyMesh& pmesh = *polys.mesh;
+    const rcPolyMeshDetail& dmesh = *polys.detail;
+    for (int i = 0; i < pmesh.npolys; ++i)
+        pmesh.flags[i] = pmesh.areas[i] == RC_WALKABLE_AREA ? NavMesh::FLAG_WALK : 0;
+
+    dtNavMeshCreateParams params{};
+    params.verts = pmesh.verts;
+    params.vertCount = pmesh.nverts;
+    params.polys = pmesh.polys;
+    params.polyAreas = pmesh.areas;
+    params.polyFlags = pmesh.flags;
+    params.polyCount = pmesh.npolys;
+    params.nvp = pmesh.nvp;
+    params.detailMeshes = dmesh.meshes;
+    params.detailVerts = dmesh.verts;
+    params.detailVertsCount = dmesh.nverts;
+    params.detailTris = dmesh.tris;
+    params.detailTriCount = dmesh.ntris;
+    params.walkableHeight = config.agentHeight;
+    params.walkableRadius = config.agentRadius;
+    params.walkableClimb = config.maxClimb;
+    rcVcopy(params.bmin, pmesh.bmin);
+    rcVcopy(params.bmax, pmesh.bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    data = nullptr;
+    dataSize = 0;
+    if (dtCreateNavMeshData(&params, &data, &dataSize)) return true;
+    Log::Error("Navigation build: the mesh could not be packed ({} polygons)", pmesh.npolys);
+    return false;
+}
+
 } // namespace
 
 NavMesh::NavMesh() : m_Filter(std::make_unique<dtQueryFilter>()) {
@@ -128,184 +297,72 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavGeometry& geometry) {
         Log::Error("Navigation build: {}; no mesh is built", problem);
         return nullptr;
     }
-    NavBuildConfig config = Sanitised(geometry.config);
-
-    // Walkable floors as pairs of triangles.
-    std::vector<float> verts;
-    std::vector<int> tris;
-    glm::vec3 bmin(FLT_MAX), bmax(-FLT_MAX);
-    for (const NavFloor& f : geometry.floors) {
-        glm::vec2 lo = glm::min(f.min, f.max), hi = glm::max(f.min, f.max);
-        if (!(hi.x - lo.x > 0) || !(hi.y - lo.y > 0) || !std::isfinite(f.height)) {
-            Log::Warning("Navigation build: skipping an empty floor ({}, {}) to ({}, {})", f.min.x, f.min.y,
-                         f.max.x, f.max.y);
-            continue;
-        }
-        int base = static_cast<int>(verts.size() / 3);
-        const float quad[12] = {lo.x, f.height, lo.y, lo.x, f.height, hi.y,
-                                hi.x, f.height, hi.y, hi.x, f.height, lo.y};
-        verts.insert(verts.end(), quad, quad + 12);
-        const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
-        tris.insert(tris.end(), idx, idx + 6);
-        bmin = glm::min(bmin, glm::vec3(lo.x, f.height, lo.y));
-        bmax = glm::max(bmax, glm::vec3(hi.x, f.height, hi.y));
-    }
-    if (tris.empty()) {
+    const NavBuildConfig config = Sanitised(geometry.config);
+    FloorTriangles floors = Triangulate(geometry.floors);
+    if (floors.tris.empty()) {
         Log::Error("Navigation build: the level has no walkable floor");
         return nullptr;
     }
-    int gateCount = static_cast<int>(geometry.gates.size());
-    if (gateCount > MAX_GATES) {
-        Log::Error("Navigation build: {} gates, only {} can be switched; the rest stay closed for good",
-                   gateCount, MAX_GATES);
-        gateCount = MAX_GATES;
-    }
-
-    float cs = config.cellSize, ch = config.cellHeight;
-    // A cell of margin around the floors, and room above for the clearance test.
-    bmin -= glm::vec3(cs, ch, cs);
-    bmax += glm::vec3(cs, config.agentHeight + ch, cs);
-    int width = 0, height = 0;
-    rcCalcGridSize(&bmin.x, &bmax.x, cs, &width, &height);
-    if (width > MAX_GRID_CELLS || height > MAX_GRID_CELLS) {
-        Log::Error("Navigation build: floors of {} by {} m are too large for cells of {} m", bmax.x - bmin.x,
-                   bmax.z - bmin.z, cs);
-        return nullptr;
-    }
-
-    rcConfig cfg{};
-    cfg.width = width;
-    cfg.height = height;
-    cfg.cs = cs;
-    cfg.ch = ch;
-    cfg.walkableSlopeAngle = 45.0f;
-    cfg.walkableHeight = static_cast<int>(std::ceil(config.agentHeight / ch));
-    cfg.walkableClimb = static_cast<int>(std::floor(config.maxClimb / ch));
-    cfg.walkableRadius = static_cast<int>(std::ceil(config.agentRadius / cs));
-    cfg.maxEdgeLen = static_cast<int>(12.0f / cs);
-    cfg.maxSimplificationError = 1.0f;
-    // Small regions are kept: a gap between two obstacles may be the only way through.
-    cfg.minRegionArea = 4;
-    cfg.mergeRegionArea = static_cast<int>((2.0f / cs) * (2.0f / cs));
-    cfg.maxVertsPerPoly = 6;
-    cfg.detailSampleDist = cs * 6.0f;
-    cfg.detailSampleMaxError = ch;
+    const int gateCount = SwitchableGates(geometry.gates);
+    rcConfig cfg;
+    if (!GridFor(config, floors.bmin, floors.bmax, cfg)) return nullptr;
 
     BuildContext ctx;
-    Heightfield solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&ctx, *solid, width, height, &bmin.x, &bmax.x, cs, ch)) return nullptr;
-    std::vector<unsigned char> areas(tris.size() / 3, RC_WALKABLE_AREA);
-    if (!rcRasterizeTriangles(&ctx, verts.data(), static_cast<int>(verts.size() / 3), tris.data(),
-                              areas.data(), static_cast<int>(areas.size()), *solid, cfg.walkableClimb))
-        return nullptr;
-    // Overlapping floors stacked too closely lose the lower one.
-    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
-
-    CompactHeightfield chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
-        return nullptr;
-    solid.reset();
-
-    // Obstacles (and gates past the switchable limit) are cut out before the agent's radius is
-    // taken off, so agents keep their distance from them too.
-    for (const NavBox& box : geometry.obstacles)
-        MarkBox(ctx, box, 0.0f, config.agentHeight, RC_NULL_AREA, *chf);
-    for (size_t i = gateCount; i < geometry.gates.size(); ++i)
-        MarkBox(ctx, geometry.gates[i], 0.0f, config.agentHeight, RC_NULL_AREA, *chf);
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return nullptr;
-    // A gate covers where an agent's body would touch it.
-    for (int i = 0; i < gateCount; ++i)
-        MarkBox(ctx, geometry.gates[i], config.agentRadius, config.agentHeight,
-                static_cast<unsigned char>(1 + i), *chf);
-
-    if (!rcBuildDistanceField(&ctx, *chf)) return nullptr;
-    if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return nullptr;
-    ContourSet contours(rcAllocContourSet());
-    if (!contours || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours,
-                                      RC_CONTOUR_TESS_WALL_EDGES))
-        return nullptr;
-    PolyMesh pmesh(rcAllocPolyMesh());
-    if (!pmesh || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *pmesh)) return nullptr;
-    PolyMeshDetail dmesh(rcAllocPolyMeshDetail());
-    if (!dmesh ||
-        !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
-        return nullptr;
-    if (pmesh->npolys == 0) {
+    CompactHeightfield chf = Voxelise(ctx, cfg, floors);
+    if (!chf || !CarveObstaclesAndGates(ctx, geometry, gateCount, config, cfg, *chf)) return nullptr;
+    Polygons polys = Polygonise(ctx, cfg, *chf);
+    if (!polys.mesh) return nullptr;
+    if (polys.mesh->npolys == 0) {
         Log::Error(
             "Navigation build: nothing is left to walk on once obstacles and the agent radius are taken off");
         return nullptr;
     }
-
-    // Gates start closed: their polygons carry no walk flag.
-    for (int i = 0; i < pmesh->npolys; ++i)
-        pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? FLAG_WALK : 0;
-
-    dtNavMeshCreateParams params{};
-    params.verts = pmesh->verts;
-    params.vertCount = pmesh->nverts;
-    params.polys = pmesh->polys;
-    params.polyAreas = pmesh->areas;
-    params.polyFlags = pmesh->flags;
-    params.polyCount = pmesh->npolys;
-    params.nvp = pmesh->nvp;
-    params.detailMeshes = dmesh->meshes;
-    params.detailVerts = dmesh->verts;
-    params.detailVertsCount = dmesh->nverts;
-    params.detailTris = dmesh->tris;
-    params.detailTriCount = dmesh->ntris;
-    params.walkableHeight = config.agentHeight;
-    params.walkableRadius = config.agentRadius;
-    params.walkableClimb = config.maxClimb;
-    rcVcopy(params.bmin, pmesh->bmin);
-    rcVcopy(params.bmax, pmesh->bmax);
-    params.cs = cs;
-    params.ch = ch;
-    params.buildBvTree = true;
     unsigned char* data = nullptr;
     int dataSize = 0;
-    if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
-        Log::Error("Navigation build: the mesh could not be packed ({} polygons)", pmesh->npolys);
-        return nullptr;
-    }
+    if (!Pack(polys, config, cfg, data, dataSize)) return nullptr;
 
     std::unique_ptr<NavMesh> mesh(new NavMesh());
     mesh->m_Config = config;
-    mesh->m_BoundsMin = bmin;
-    mesh->m_BoundsMax = bmax;
-    mesh->m_Mesh = dtAllocNavMesh();
-    if (!mesh->m_Mesh || dtStatusFailed(mesh->m_Mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
-        if (mesh->m_Mesh)
-            dtFreeNavMesh(mesh->m_Mesh);
+    mesh->m_BoundsMin = floors.bmin;
+    mesh->m_BoundsMax = floors.bmax;
+    if (!mesh->SetUp(data, dataSize)) return nullptr;
+    const dtMeshTile& tile = *static_cast<const dtNavMesh*>(mesh->m_Mesh)->getTile(0);
+    SnapHeightsToFloors(tile, geometry.floors, cfg.cs, 3 * cfg.ch);
+    mesh->ListGatePolygons(tile, geometry.gates, gateCount);
+    return mesh;
+}
+
+bool NavMesh::SetUp(unsigned char* data, int dataSize) {
+    m_Mesh = dtAllocNavMesh();
+    if (!m_Mesh || dtStatusFailed(m_Mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+        if (m_Mesh)
+            dtFreeNavMesh(m_Mesh);
         else
             dtFree(data);
-        mesh->m_Mesh = nullptr;
+        m_Mesh = nullptr;
         Log::Error("Navigation build: the mesh could not be set up");
-        return nullptr;
+        return false;
     }
-    mesh->m_Query = dtAllocNavMeshQuery();
-    if (!mesh->m_Query || dtStatusFailed(mesh->m_Query->init(mesh->m_Mesh, MAX_SEARCH_NODES))) {
+    m_Query = dtAllocNavMeshQuery();
+    if (!m_Query || dtStatusFailed(m_Query->init(m_Mesh, MAX_SEARCH_NODES))) {
         Log::Error("Navigation build: the path search could not be set up");
-        return nullptr;
+        return false;
     }
+    return true;
+}
 
-    const dtNavMesh& nav = *mesh->m_Mesh;
-    const dtMeshTile* tile = nav.getTile(0);
-    SnapHeightsToFloors(*tile, geometry.floors, cs, 3 * ch);
-
-    mesh->m_GatePolys.resize(gateCount);
-    mesh->m_GateOpen.assign(gateCount, false);
-    dtPolyRef base = nav.getPolyRefBase(tile);
-    for (int i = 0; i < tile->header->polyCount; ++i) {
-        int area = tile->polys[i].getArea();
-        if (area >= 1 && area <= gateCount)
-            mesh->m_GatePolys[area - 1].push_back(base | static_cast<dtPolyRef>(i));
+void NavMesh::ListGatePolygons(const dtMeshTile& tile, const std::vector<NavBox>& gates, int gateCount) {
+    m_GatePolys.resize(gateCount);
+    m_GateOpen.assign(gateCount, false);
+    const dtPolyRef base = m_Mesh->getPolyRefBase(&tile);
+    for (int i = 0; i < tile.header->polyCount; ++i) {
+        int area = tile.polys[i].getArea();
+        if (area >= 1 && area <= gateCount) m_GatePolys[area - 1].push_back(base | static_cast<dtPolyRef>(i));
     }
     for (int i = 0; i < gateCount; ++i)
-        if (mesh->m_GatePolys[i].empty())
+        if (m_GatePolys[i].empty())
             Log::Warning("Navigation build: gate {} at ({}, {}, {}) covers no walkable floor", i,
-                         geometry.gates[i].position.x, geometry.gates[i].position.y,
-                         geometry.gates[i].position.z);
-    return mesh;
+                         gates[i].position.x, gates[i].position.y, gates[i].position.z);
 }
 
 int NavMesh::PolygonCount() const {

@@ -8,6 +8,7 @@
 #include "engine/nav/nav_geometry.h"
 
 class dtNavMesh;
+struct dtMeshTile;
 class dtNavMeshQuery;
 class dtQueryFilter;
 
@@ -72,6 +73,10 @@ public:
 
 private:
     NavMesh();
+    // The built mesh from its packed data (which it takes over), and its path search.
+    bool SetUp(unsigned char* data, int dataSize);
+    // Each switchable gate's polygons, found by their area.
+    void ListGatePolygons(const dtMeshTile& tile, const std::vector<NavBox>& gates, int gateCount);
     NavPolyRef Locate(glm::vec3 p, glm::vec3& nearest) const;
 
     NavBuildConfig m_Config;

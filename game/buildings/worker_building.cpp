@@ -55,8 +55,8 @@ void WorkerBuilding::OnBuild() {
     StartRoutine(PlayerLoop());
     if (trigger && !m_Subscribed) {
         m_Subscribed = trigger;
-        m_EnterToken = trigger->onEnter.Subscribe([this](Player& p) { OnPlayerEnter(p); });
-        m_ExitToken = trigger->onExit.Subscribe([this](Player& p) { OnPlayerExit(p); });
+        m_ZoneEnter = trigger->onEnter.Subscribe([this](Player& p) { OnPlayerEnter(p); });
+        m_ZoneExit = trigger->onExit.Subscribe([this](Player& p) { OnPlayerExit(p); });
     }
 }
 
@@ -70,13 +70,6 @@ void WorkerBuilding::OnTick(float) {
     const float progress = NormalizedProgress();
     for (Player* p : inside)
         if (mq::InteractionDisplay* display = p->InteractionDisplay.Get()) display->SetProgress(progress);
-}
-
-void WorkerBuilding::OnDestroy() {
-    if (PlayerTrigger* zone = m_Subscribed.Get()) {
-        zone->onEnter.Unsubscribe(m_EnterToken);
-        zone->onExit.Unsubscribe(m_ExitToken);
-    }
 }
 
 } // namespace mq

@@ -37,7 +37,6 @@ public:
     virtual void OnPlayerExit(Player& player);
 
     void OnTick(float dt) override;
-    void OnDestroy() override;
 
 protected:
     Ref<mq::Worker> worker;
@@ -55,8 +54,8 @@ protected:
 private:
     LeveledFloat m_InteractionDelay;
     bool m_InteractionRunning = false;
-    EventToken m_EnterToken = 0, m_ExitToken = 0;
-    Ref<PlayerTrigger> m_Subscribed;
+    Ref<PlayerTrigger> m_Subscribed; // the zone heard, once built
+    Subscription m_ZoneEnter, m_ZoneExit;
 };
 
 } // namespace mq

@@ -40,10 +40,10 @@ void CharacterAnimator::OnCreate() {
         Log::Error("CharacterAnimator {} is not below a character", GetNode().Name());
     if (Animator* anim = m_Anim.Get()) {
         Ref<CharacterAnimator> self = this;
-        m_EventToken = anim->onAnimationEvent.Subscribe([self](std::string_view name) {
+        m_AnimationEvents = anim->onAnimationEvent.Subscribe([self](std::string_view name) {
             if (CharacterAnimator* a = self.Get(); a && name == FOOT_DOWN_EVENT) a->OnFootDown();
         });
-        m_HandToken = anim->onHandPass.Subscribe([self] {
+        m_HandPass = anim->onHandPass.Subscribe([self] {
             if (CharacterAnimator* a = self.Get()) a->PinHands();
         });
     } else {
@@ -51,13 +51,6 @@ void CharacterAnimator::OnCreate() {
     }
     // Once per life: a character switched off and on again does no more idle variations.
     StartRoutine(IdleLoop());
-}
-
-void CharacterAnimator::OnDestroy() {
-    if (Animator* anim = m_Anim.Get()) {
-        anim->onAnimationEvent.Unsubscribe(m_EventToken);
-        anim->onHandPass.Unsubscribe(m_HandToken);
-    }
 }
 
 void CharacterAnimator::OnEnable() {

@@ -60,7 +60,6 @@ public:
 
     void OnCreate() override;
     void OnEnable() override;
-    void OnDestroy() override;
     void OnLateTick(float dt) override;
 
 private:
@@ -75,7 +74,7 @@ private:
     float m_CurrentSpeed = 0;
     bool m_IsCarrying = false;
     Ref<Node> m_Left, m_Right;
-    EventToken m_EventToken = 0, m_HandToken = 0;
+    Subscription m_AnimationEvents, m_HandPass;
 };
 
 } // namespace mq

@@ -15,13 +15,9 @@ void HandIK::OnCreate() {
         return;
     }
     Ref<HandIK> self = this;
-    m_HandToken = a->onHandPass.Subscribe([self] {
+    m_HandPass = a->onHandPass.Subscribe([self] {
         if (HandIK* ik = self.Get(); ik && ik->IsActiveAndEnabled()) ik->PinHands();
     });
-}
-
-void HandIK::OnDestroy() {
-    if (Animator* a = anim.Get()) a->onHandPass.Unsubscribe(m_HandToken);
 }
 
 void HandIK::PinHands() {

@@ -18,11 +18,10 @@ public:
     }
 
     void OnCreate() override;
-    void OnDestroy() override;
 
 private:
     void PinHands();
-    EventToken m_HandToken = 0;
+    Subscription m_HandPass;
 };
 
 } // namespace mq

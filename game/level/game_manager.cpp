@@ -59,7 +59,7 @@ void GameManager::StartUp() {
     m_SaveManager->LoadAll(m_LevelIndex);
 
     // 8: autosave, and a save whenever the application pauses.
-    m_PauseToken = scene.onApplicationPause.Subscribe([this](bool paused) {
+    m_Pause = scene.onApplicationPause.Subscribe([this](bool paused) {
         if (paused) Save();
     });
     StartRoutine(SaveLoop());
@@ -89,10 +89,6 @@ void GameManager::ResetGame() {
 
 Game* GameManager::Level() const {
     return m_Level ? m_Level->GetComponent<Game>() : nullptr;
-}
-
-void GameManager::OnDestroy() {
-    if (Scene* scene = GetScene(); scene && m_PauseToken) scene->onApplicationPause.Unsubscribe(m_PauseToken);
 }
 
 } // namespace mq

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/library/ref_codec.h"
+#include "engine/scene/event.h"
 #include "game/core/singleton.h"
 
 namespace mq {
@@ -41,7 +42,6 @@ public:
     ~GameManager() override;
 
     void OnEnable() override;
-    void OnDestroy() override;
 
     // Saves every saved component of the current level. True when the document reached the disk.
     bool Save();
@@ -61,7 +61,7 @@ private:
     bool m_StartedUp = false;
     Ref<Node> m_Level;
     std::unique_ptr<SaveManager> m_SaveManager;
-    EventToken m_PauseToken = 0;
+    Subscription m_Pause;
 };
 
 } // namespace mq

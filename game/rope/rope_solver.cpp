@@ -154,97 +154,134 @@ void MeasureLanes(std::span<PointData> ropes, const float* x, const float* y, co
     }
 }
 
-// Simulate for up to W ropes of the same shape (n >= 2 points, passes >= 1), side by side: the
-// integration step, then the constraint passes; with `measure`, then also their pair directions
-// and lengths. Pass k may work on pair i as soon as pass k - 1 is done with pair i + 1, so all
-// passes run together, each two pairs behind the one before; every pair still sees exactly the
-// values it would see with one pass after the other, while the passes' chains of square roots
-// and divisions overlap.
+// The points of W ropes of n points side by side in the solver's scratch: point i of lane r at
+// [W * i + r] of each array. Lanes past the last rope repeat it; their results are dropped.
 template <size_t W>
-void StepLanes(std::span<PointData> ropes, float deltaTime, std::vector<float>& scratch, bool measure) {
-    const size_t n = ropes[0].PhysicsSegments->size();
-    const int passes = ropes[0].ConstApplyCount;
-    // Per point, W lanes each of: position, previous position, drag factor; then room to measure.
-    scratch.resize(7 * W * n + 4 * W);
-    float* x = scratch.data();
-    float* y = x + W * n;
-    float* z = y + W * n;
-    float* ox = z + W * n;
-    float* oy = ox + W * n;
-    float* oz = oy + W * n;
-    float* keep = oz + W * n;
+struct Lanes {
+    size_t n;
+    float *x, *y, *z;    // positions
+    float *ox, *oy, *oz; // previous positions
+    float* keep;         // drag factors
+    float* room;         // 4 W floats to measure in
     float seg[W], fallX[W], fallY[W], fallZ[W], floor[W];
+
+    Lanes(size_t points, std::vector<float>& scratch) : n(points) {
+        scratch.resize(7 * W * n + 4 * W);
+        x = scratch.data();
+        y = x + W * n;
+        z = y + W * n;
+        ox = z + W * n;
+        oy = ox + W * n;
+        oz = oy + W * n;
+        keep = oz + W * n;
+        room = keep + W * n;
+    }
+
+    static PointData& Rope(std::span<PointData> ropes, size_t lane) {
+        return ropes[std::min(lane, ropes.size() - 1)];
+    }
+};
+
+// Each rope's points, drag factors, segment length, fall and floor into its lane.
+template <size_t W>
+void LoadLanes(std::span<PointData> ropes, float deltaTime, Lanes<W>& l) {
     for (size_t lane = 0; lane < W; ++lane) {
-        // Unused lanes repeat the last rope; their results are dropped.
-        PointData& rope = ropes[std::min(lane, ropes.size() - 1)];
+        PointData& rope = Lanes<W>::Rope(ropes, lane);
         const PhysicsSegment* s = rope.PhysicsSegments->data();
         const float* table = DragTable(rope);
         const glm::vec3 fall = rope.Gravity * deltaTime;
-        seg[lane] = SegmentLength(rope);
-        fallX[lane] = fall.x;
-        fallY[lane] = fall.y;
-        fallZ[lane] = fall.z;
-        floor[lane] = rope.MinY;
-        for (size_t i = 0; i < n; ++i) {
+        l.seg[lane] = SegmentLength(rope);
+        l.fallX[lane] = fall.x;
+        l.fallY[lane] = fall.y;
+        l.fallZ[lane] = fall.z;
+        l.floor[lane] = rope.MinY;
+        for (size_t i = 0; i < l.n; ++i) {
             const size_t at = W * i + lane;
-            x[at] = s[i].PosNow.x;
-            y[at] = s[i].PosNow.y;
-            z[at] = s[i].PosNow.z;
-            ox[at] = s[i].PosOld.x;
-            oy[at] = s[i].PosOld.y;
-            oz[at] = s[i].PosOld.z;
-            keep[at] = table ? table[i] : DragFactor(rope, i, n);
+            l.x[at] = s[i].PosNow.x;
+            l.y[at] = s[i].PosNow.y;
+            l.z[at] = s[i].PosNow.z;
+            l.ox[at] = s[i].PosOld.x;
+            l.oy[at] = s[i].PosOld.y;
+            l.oz[at] = s[i].PosOld.z;
+            l.keep[at] = table ? table[i] : DragFactor(rope, i, l.n);
         }
     }
+}
 
+// Integrate, four lanes at a time.
+template <size_t W>
+void IntegrateLanes(Lanes<W>& l) {
     for (size_t b = 0; b < W / 4; ++b) {
-        const FourFloats fx = FourFloats::Load(fallX + 4 * b), fy = FourFloats::Load(fallY + 4 * b),
-                         fz = FourFloats::Load(fallZ + 4 * b);
-        const FourFloats minY = FourFloats::Load(floor + 4 * b);
-        for (size_t i = 0; i < n; ++i) {
+        const FourFloats fx = FourFloats::Load(l.fallX + 4 * b), fy = FourFloats::Load(l.fallY + 4 * b),
+                         fz = FourFloats::Load(l.fallZ + 4 * b);
+        const FourFloats minY = FourFloats::Load(l.floor + 4 * b);
+        for (size_t i = 0; i < l.n; ++i) {
             const size_t at = W * i + 4 * b;
-            FourFloats nowX = FourFloats::Load(x + at), nowY = FourFloats::Load(y + at),
-                       nowZ = FourFloats::Load(z + at);
-            FourFloats k = FourFloats::Load(keep + at);
-            FourFloats nextX = nowX + (nowX - FourFloats::Load(ox + at)) * k + fx;
-            FourFloats nextY = nowY + (nowY - FourFloats::Load(oy + at)) * k + fy;
-            FourFloats nextZ = nowZ + (nowZ - FourFloats::Load(oz + at)) * k + fz;
-            nowX.Store(ox + at);
-            nowY.Store(oy + at);
-            nowZ.Store(oz + at);
-            nextX.Store(x + at);
-            Max(nextY, minY).Store(y + at);
-            nextZ.Store(z + at);
+            FourFloats nowX = FourFloats::Load(l.x + at), nowY = FourFloats::Load(l.y + at),
+                       nowZ = FourFloats::Load(l.z + at);
+            FourFloats k = FourFloats::Load(l.keep + at);
+            FourFloats nextX = nowX + (nowX - FourFloats::Load(l.ox + at)) * k + fx;
+            FourFloats nextY = nowY + (nowY - FourFloats::Load(l.oy + at)) * k + fy;
+            FourFloats nextZ = nowZ + (nowZ - FourFloats::Load(l.oz + at)) * k + fz;
+            nowX.Store(l.ox + at);
+            nowY.Store(l.oy + at);
+            nowZ.Store(l.oz + at);
+            nextX.Store(l.x + at);
+            Max(nextY, minY).Store(l.y + at);
+            nextZ.Store(l.z + at);
         }
     }
+}
 
+// The constraint passes on the pinned ropes. Pass k may work on pair i as soon as pass k - 1 is
+// done with pair i + 1, so all passes run together, each two pairs behind the one before; every
+// pair still sees exactly the values it would see with one pass after the other, while the
+// passes' chains of square roots and divisions overlap.
+template <size_t W>
+void ConstrainLanes(std::span<PointData> ropes, int passes, Lanes<W>& l) {
     for (size_t lane = 0; lane < W; ++lane) { // the pinned base
-        const glm::vec3 start = ropes[std::min(lane, ropes.size() - 1)].StartPoint;
-        x[lane] = start.x;
-        y[lane] = start.y;
-        z[lane] = start.z;
+        const glm::vec3 start = Lanes<W>::Rope(ropes, lane).StartPoint;
+        l.x[lane] = start.x;
+        l.y[lane] = start.y;
+        l.z[lane] = start.z;
     }
     FourFloats segLength[W / 4];
     for (size_t b = 0; b < W / 4; ++b)
-        segLength[b] = FourFloats::Load(seg + 4 * b);
-    const size_t steps = (n - 1) + 2 * static_cast<size_t>(passes - 1);
+        segLength[b] = FourFloats::Load(l.seg + 4 * b);
+    const size_t steps = (l.n - 1) + 2 * static_cast<size_t>(passes - 1);
     for (size_t t = 1; t <= steps; ++t) {
         for (size_t k = 0; k < static_cast<size_t>(passes) && 2 * k < t; ++k) {
             const size_t i = t - 2 * k;
-            if (i < n) PullLanes<W>(x, y, z, i, segLength);
+            if (i < l.n) PullLanes<W>(l.x, l.y, l.z, i, segLength);
         }
     }
+}
 
+// The lanes' points back into their ropes.
+template <size_t W>
+void StoreLanes(std::span<PointData> ropes, const Lanes<W>& l) {
     for (size_t lane = 0; lane < ropes.size(); ++lane) {
         Pin(ropes[lane]);
         PhysicsSegment* s = ropes[lane].PhysicsSegments->data();
-        for (size_t i = 1; i < n; ++i) {
+        for (size_t i = 1; i < l.n; ++i) {
             const size_t at = W * i + lane;
-            s[i].PosNow = {x[at], y[at], z[at]};
-            s[i].PosOld = {ox[at], oy[at], oz[at]};
+            s[i].PosNow = {l.x[at], l.y[at], l.z[at]};
+            s[i].PosOld = {l.ox[at], l.oy[at], l.oz[at]};
         }
     }
-    if (measure) MeasureLanes<W>(ropes, x, y, z, n, keep + W * n);
+}
+
+// Simulate for up to W ropes of the same shape (n >= 2 points, passes >= 1), side by side: the
+// integration step, then the constraint passes; with `measure`, then also their pair directions
+// and lengths.
+template <size_t W>
+void StepLanes(std::span<PointData> ropes, float deltaTime, std::vector<float>& scratch, bool measure) {
+    Lanes<W> lanes(ropes[0].PhysicsSegments->size(), scratch);
+    LoadLanes<W>(ropes, deltaTime, lanes);
+    IntegrateLanes<W>(lanes);
+    ConstrainLanes<W>(ropes, ropes[0].ConstApplyCount, lanes);
+    StoreLanes<W>(ropes, lanes);
+    if (measure) MeasureLanes<W>(ropes, lanes.x, lanes.y, lanes.z, lanes.n, lanes.room);
 }
 
 // The item's rotation on the rope: up along the rope, forward along `side`, which is at right

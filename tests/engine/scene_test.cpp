@@ -233,10 +233,10 @@ TEST(Scene, ActiveSceneFallsBackToTheNewestOneAliveWhenScenesGo) {
 TEST(Event, RaiseUsesSnapshot) {
     Event<int> e;
     std::vector<std::string> calls;
-    EventToken second = 0;
+    Subscription second;
     e.Subscribe([&](int v) {
         calls.push_back("first" + std::to_string(v));
-        e.Unsubscribe(second);                              // still called in this raise
+        second.Reset();                                     // still called in this raise
         e.Subscribe([&](int) { calls.push_back("late"); }); // only from the next raise
     });
     second = e.Subscribe([&](int) { calls.push_back("second"); });

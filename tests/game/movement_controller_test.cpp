@@ -174,5 +174,29 @@ TEST(MovementStats, FirstFrameSetsTheAgentAndUpgradesTakeEffectAtOnce) {
     EXPECT_GT(agent->speed, 4);
 }
 
+TEST(MovementStats, AControllerFollowsOnlyTheSpeedValueItWasGivenLast) {
+    CharacterWorld world(false);
+    test::PlainCharacter* walker = world.MakeCharacter({-5, 0, 0}, 3);
+    world.Frames(1);
+    MovementController& controller = *walker->Controller();
+    UpgradeInfo& playerSpeed = world.boss->PlayerSpeed;
+    const size_t before = playerSpeed.onUpgrade.Count();
+    Player* player = world.MakePlayer();
+    world.Frames(1);
+    EXPECT_EQ(playerSpeed.onUpgrade.Count(), before + 1);
+
+    // Handed to the player: the player's upgrades move the agent, the walker's value is let go.
+    controller.SetStats(*player, 1, 1, 1);
+    playerSpeed.Upgrade();
+    EXPECT_FLOAT_EQ(controller.GetAgent()->speed, playerSpeed.value);
+    EXPECT_TRUE(walker->speed.onUpgrade.Empty());
+
+    // A controller that is gone leaves nothing behind on the manager's value.
+    world.scene.DestroyNow(walker->GetNode());
+    world.scene.DestroyNow(player->GetNode());
+    EXPECT_EQ(playerSpeed.onUpgrade.Count(), before);
+    playerSpeed.Upgrade();
+}
+
 } // namespace
 } // namespace mq

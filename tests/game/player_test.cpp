@@ -101,6 +101,20 @@ TEST_F(PlayerTest, AReturnedPlayerNoLongerListensToTheStick) {
     EXPECT_EQ(stick.onJoystick.Count(), 1u) << "listening once, however often it was spawned";
 }
 
+TEST_F(PlayerTest, APooledPlayerIsNotSteeredUntilSpawnedAgain) {
+    player->OnPoolReturn();
+    Hold({0, 110});
+    world.Frames(3);
+    EXPECT_EQ(player->LastMoveTime(), -100) << "the stick steers, but nobody in the pool hears it";
+    stick.OnPointerUp(Joystick::MOUSE_ID, {540, 1070});
+    world.Frames(1);
+
+    player->OnPoolSpawn();
+    Hold({0, 110});
+    world.Frames(3);
+    EXPECT_EQ(player->LastMoveTime(), world.scene.Time());
+}
+
 struct PlayerPileTest : ::testing::Test {
     test::ItemKit kit;
     CharacterWorld world;

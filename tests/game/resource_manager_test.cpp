@@ -37,9 +37,9 @@ TEST_F(ResourceManagerTest, GiveUsesTheBossRoomsIncomeAndTheRecordRoundTrips) {
         boss->PlayerIncome.value = c.income;
         uint64_t before = rm->Amount(ResourceType::Cash);
         uint64_t raised = 0;
-        EventToken t = rm->onResourceGiven().Subscribe([&](ResourceType, uint64_t a) { raised = a; });
+        Subscription giving = rm->onResourceGiven().Subscribe([&](ResourceType, uint64_t a) { raised = a; });
         EXPECT_TRUE(rm->Give(ResourceType::Cash, 10));
-        rm->onResourceGiven().Unsubscribe(t);
+        giving.Reset();
         EXPECT_EQ(rm->Amount(ResourceType::Cash) - before, c.added) << "income " << c.income;
         EXPECT_EQ(raised, 10u) << "the event carries the amount as passed";
     }

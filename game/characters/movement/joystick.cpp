@@ -34,20 +34,16 @@ void Joystick::OnEnable() {
         return;
     }
     // The handlers take any pointer record that names its pointer and screen position.
-    m_DownToken =
+    m_PointerDown =
         receiver->onPointerDown.Subscribe([this](const auto& p) { OnPointerDown(p.id, p.position); });
-    m_DragToken = receiver->onDrag.Subscribe([this](const auto& p) { OnDrag(p.id, p.position); });
-    m_UpToken = receiver->onPointerUp.Subscribe([this](const auto& p) { OnPointerUp(p.id, p.position); });
-    m_Subscribed = receiver;
+    m_PointerDrag = receiver->onDrag.Subscribe([this](const auto& p) { OnDrag(p.id, p.position); });
+    m_PointerUp = receiver->onPointerUp.Subscribe([this](const auto& p) { OnPointerUp(p.id, p.position); });
 }
 
 void Joystick::OnDisable() {
-    if (UiPointerReceiver* receiver = m_Subscribed.Get()) {
-        receiver->onPointerDown.Unsubscribe(m_DownToken);
-        receiver->onDrag.Unsubscribe(m_DragToken);
-        receiver->onPointerUp.Unsubscribe(m_UpToken);
-    }
-    m_Subscribed.Reset();
+    m_PointerDown.Reset();
+    m_PointerDrag.Reset();
+    m_PointerUp.Reset();
 }
 
 void Joystick::OnStart() {

@@ -92,8 +92,7 @@ private:
     bool m_IsDown = false;
     bool m_DeviceHeld = false;
     bool m_IsActive = true;
-    EventToken m_DownToken = 0, m_DragToken = 0, m_UpToken = 0;
-    Ref<UiPointerReceiver> m_Subscribed;
+    Subscription m_PointerDown, m_PointerDrag, m_PointerUp;
 };
 
 } // namespace mq

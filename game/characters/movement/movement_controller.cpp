@@ -31,15 +31,15 @@ void MovementController::SetStats(Character& character, float turnSpeed, float a
         agent->acceleration = acceleration;
         agent->angularSpeed = turnSpeed;
     }
-    UpgradeInfo* speed = character.Speed();
-    if (speed && !m_FollowsUpgrades) {
-        // The speed value belongs to a manager that may outlive this character: the handler
-        // checks that the controller is still there.
+    // Follows the speed value of the character given last, and no other.
+    m_SpeedUpgrades.Reset();
+    if (UpgradeInfo* speed = character.Speed()) {
+        // A copy of the speed value takes this handler with it and may outlive the controller:
+        // the handler checks that the controller is still there.
         Ref<MovementController> self = this;
-        speed->onUpgrade.Subscribe([self] {
+        m_SpeedUpgrades = speed->onUpgrade.Subscribe([self] {
             if (MovementController* controller = self.Get()) controller->ResetSpeed();
         });
-        m_FollowsUpgrades = true;
     }
 }
 

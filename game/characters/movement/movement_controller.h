@@ -6,6 +6,7 @@
 #include "engine/library/ref_codec.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/scene/component.h"
+#include "engine/scene/event.h"
 
 namespace mq {
 
@@ -61,10 +62,10 @@ private:
     Ref<Character> m_Character;
     float m_TurnSpeed = 0, m_Acceleration = 0, m_Deceleration = 0;
     bool m_MovingOnTarget = false;
-    bool m_FollowsUpgrades = false;
     glm::vec3 m_MovementTarget{0};
     Callback m_OnMovementComplete, m_OnMovementCanceled;
     RoutineHandle m_MovementLoop;
+    Subscription m_SpeedUpgrades;
 };
 
 } // namespace mq

@@ -70,18 +70,15 @@ glm::vec3 Player::ConnectedPoint() const {
 
 void Player::OnPoolSpawn() {
     Character::OnPoolSpawn();
-    Unsubscribe();
+    StopListening();
     if (Joystick* joystick = Joystick::Instance()) {
-        m_Joystick = joystick;
-        m_JoystickToken = joystick->onJoystick.Subscribe(
+        m_JoystickMoved = joystick->onJoystick.Subscribe(
             [this](glm::vec3 direction, float size) { OnJoystick(direction, size); });
-        m_JoystickUpToken =
+        m_JoystickReleased =
             joystick->onJoystickUp.Subscribe([this](glm::vec3 direction) { OnJoystickUp(direction); });
     }
-    if (BaseInventory* inventory = Inventory.Get()) {
-        m_WatchedInventory = inventory;
-        m_InventoryToken = inventory->OnChange.Subscribe([this] { OnInventoryChanged(); });
-    }
+    if (BaseInventory* inventory = Inventory.Get())
+        m_InventoryChanged = inventory->OnChange.Subscribe([this] { OnInventoryChanged(); });
     if (mq::InteractionDisplay* display = InteractionDisplay.Get()) {
         display->GetTransform().SetLocalScale(1);
         display->Turn(false, 0, 2, nullptr);
@@ -90,23 +87,14 @@ void Player::OnPoolSpawn() {
 
 void Player::OnPoolReturn() {
     Character::OnPoolReturn();
-    Unsubscribe();
+    StopListening();
     if (mq::InteractionDisplay* display = InteractionDisplay.Get()) display->GetTransform().SetLocalScale(1);
 }
 
-void Player::OnDestroy() {
-    Unsubscribe();
-}
-
-void Player::Unsubscribe() {
-    if (Joystick* joystick = m_Joystick.Get()) {
-        joystick->onJoystick.Unsubscribe(m_JoystickToken);
-        joystick->onJoystickUp.Unsubscribe(m_JoystickUpToken);
-    }
-    m_Joystick.Reset();
-    if (BaseInventory* inventory = m_WatchedInventory.Get())
-        inventory->OnChange.Unsubscribe(m_InventoryToken);
-    m_WatchedInventory.Reset();
+void Player::StopListening() {
+    m_JoystickMoved.Reset();
+    m_JoystickReleased.Reset();
+    m_InventoryChanged.Reset();
 }
 
 namespace {

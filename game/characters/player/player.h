@@ -63,17 +63,15 @@ public:
     void OnCreate() override;
     void OnPoolSpawn() override;
     void OnPoolReturn() override;
-    void OnDestroy() override;
 
 private:
-    void Unsubscribe();
+    // Off the stick and the carried pile: a pooled player hears neither.
+    void StopListening();
 
     Ref<BossRoom> m_BossRoom;
     double m_LastMoveTime = -100;
-    Ref<Joystick> m_Joystick;
-    EventToken m_JoystickToken = 0, m_JoystickUpToken = 0;
-    Ref<BaseInventory> m_WatchedInventory;
-    EventToken m_InventoryToken = 0;
+    Subscription m_JoystickMoved, m_JoystickReleased;
+    Subscription m_InventoryChanged;
 };
 
 } // namespace mq

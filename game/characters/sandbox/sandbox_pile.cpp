@@ -15,16 +15,11 @@ void SandboxPile::OnStart() {
     }
     StartRoutine(RefillLoop());
     if (InvTrigger* zone = pile->Trigger.Get())
-        m_EnterToken = zone->onEnter.Subscribe([this](InventoryController&) {
+        m_ZoneEnter = zone->onEnter.Subscribe([this](InventoryController&) {
             if (!m_Zone.IsRunning()) m_Zone = StartRoutine(ZoneLoop());
         });
     else
         Log::Error("SandboxPile {}: the pile has no zone", GetNode().Name());
-}
-
-void SandboxPile::OnDestroy() {
-    if (ItemStack* p = pile.Get())
-        if (InvTrigger* zone = p->Trigger.Get()) zone->onEnter.Unsubscribe(m_EnterToken);
 }
 
 InventoryController* SandboxPile::PlayerInside() const {

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/library/ref_codec.h"
 #include "engine/scene/component.h"
+#include "engine/scene/event.h"
 #include "game/items/item.h"
 #include "game/items/stack/item_stack.h"
 
@@ -29,7 +30,6 @@ public:
     bool IsHandingOut() const { return m_Zone.IsRunning(); }
 
     void OnStart() override;
-    void OnDestroy() override;
 
 private:
     Routine RefillLoop();
@@ -38,7 +38,7 @@ private:
     InventoryController* PlayerInside() const;
 
     RoutineHandle m_Zone;
-    EventToken m_EnterToken = 0;
+    Subscription m_ZoneEnter;
 };
 
 } // namespace mq

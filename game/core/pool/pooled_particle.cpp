@@ -20,12 +20,7 @@ void PooledParticle::OnCreate() {
     if (!emitter) return;
     // Subscribed once for the object's whole life: the stop comes while the emitter raises
     // it, and changing the subscription then would copy the handler list.
-    m_Subscribed = emitter;
-    m_StopToken = emitter->onStopped.Subscribe([this] { OnStopped(); });
-}
-
-void PooledParticle::OnDestroy() {
-    if (ParticleEmitter* emitter = m_Subscribed.Get()) emitter->onStopped.Unsubscribe(m_StopToken);
+    m_Stopped = emitter->onStopped.Subscribe([this] { OnStopped(); });
 }
 
 void PooledParticle::OnPoolSpawn() {

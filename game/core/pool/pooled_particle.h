@@ -4,6 +4,7 @@
 
 #include "engine/effects/particle_emitter.h"
 #include "engine/library/ref_codec.h"
+#include "engine/scene/event.h"
 #include "game/core/pool/pooled_object.h"
 
 namespace mq {
@@ -27,14 +28,12 @@ public:
     ParticleEmitter* Emitter();
 
     void OnCreate() override;
-    void OnDestroy() override;
 
 private:
     void OnStopped();
 
     ParticleEmitter* m_Ps = nullptr;
-    Ref<ParticleEmitter> m_Subscribed;
-    EventToken m_StopToken = 0;
+    Subscription m_Stopped;
 };
 
 } // namespace mq

@@ -6,6 +6,7 @@
 #include "engine/library/ref_codec.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/component.h"
+#include "engine/scene/event.h"
 
 namespace mq {
 
@@ -31,8 +32,8 @@ public:
     void OnCreate() override {
         if (!coll) coll = GetComponent<Collider>();
         if (!coll) return;
-        m_EnterToken = coll->onEnter.Subscribe([this](Collider& body) { Enter(body); });
-        m_ExitToken = coll->onExit.Subscribe([this](Collider& body) { Exit(body); });
+        m_BodyEnter = coll->onEnter.Subscribe([this](Collider& body) { Enter(body); });
+        m_BodyExit = coll->onExit.Subscribe([this](Collider& body) { Exit(body); });
     }
     void OnEnable() override {
         if (coll) coll->SetEnabled(true);
@@ -40,11 +41,6 @@ public:
     void OnDisable() override {
         if (coll) coll->SetEnabled(false);
         Objects.clear();
-    }
-    void OnDestroy() override {
-        if (!coll) return;
-        coll->onEnter.Unsubscribe(m_EnterToken);
-        coll->onExit.Unsubscribe(m_ExitToken);
     }
 
     // Runs `exec` on every occupant that passes `condition`, in order of entry. True when anyone
@@ -83,7 +79,7 @@ private:
         onExit.Raise(*t);
     }
 
-    EventToken m_EnterToken = 0, m_ExitToken = 0;
+    Subscription m_BodyEnter, m_BodyExit;
 };
 
 } // namespace mq

@@ -109,14 +109,8 @@ void MultiStackInventory::OnStart() {
     if (!m_CharacterComponent) FindCharacter();
     for (const Ref<ItemVersionStack>& ref : stacks)
         if (ItemVersionStack* stack = ref.Get())
-            m_Subscriptions.emplace_back(ref, stack->OnChange.Subscribe([this] { OnStackChange(); }));
+            m_StackChanges.emplace_back(stack->OnChange.Subscribe([this] { OnStackChange(); }));
     OnStackChange();
-}
-
-void MultiStackInventory::OnDestroy() {
-    for (auto& [ref, token] : m_Subscriptions)
-        if (ItemVersionStack* stack = ref.Get()) stack->OnChange.Unsubscribe(token);
-    m_Subscriptions.clear();
 }
 
 } // namespace mq

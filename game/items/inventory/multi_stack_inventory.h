@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/library/ref_codec.h"
+#include "engine/scene/event.h"
 #include "game/items/inventory/base_inventory.h"
 #include "game/items/inventory/carrier.h"
 #include "game/items/inventory/inventory_saves.h"
@@ -47,7 +48,6 @@ public:
     ICarrier* Character() const;
 
     void OnStart() override;
-    void OnDestroy() override;
 
 private:
     void FindCharacter();
@@ -57,7 +57,7 @@ private:
 
     Ref<Component> m_CharacterComponent;
     ICarrier* m_Character = nullptr;
-    std::vector<std::pair<Ref<ItemVersionStack>, EventToken>> m_Subscriptions;
+    std::vector<Subscription> m_StackChanges;
 };
 
 } // namespace mq

@@ -322,14 +322,8 @@ bool ItemStack::ListenToZone(std::function<void(InventoryController&)> enter) {
         Log::Error("{} {} has no zone; nobody is served there", Type().name, saveFileIdentifier);
         return false;
     }
-    if (m_EnterToken) zone->onEnter.Unsubscribe(m_EnterToken);
-    m_EnterToken = zone->onEnter.Subscribe(std::move(enter));
+    m_ZoneEnter = zone->onEnter.Subscribe(std::move(enter));
     return true;
-}
-
-void ItemStack::OnDestroy() {
-    if (InvTrigger* zone = Trigger.Get(); zone && m_EnterToken) zone->onEnter.Unsubscribe(m_EnterToken);
-    m_EnterToken = 0;
 }
 
 ItemStackSave ItemStack::GetSaveFile() {

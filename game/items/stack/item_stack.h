@@ -135,7 +135,6 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnStart() override;
-    void OnDestroy() override;
 
 protected:
     // The template a saved kind number is restored from; null (with an error) if none.
@@ -160,7 +159,7 @@ private:
     int m_CurrentObject = 0;
     bool m_Loaded = false;
     bool m_CheckLoadedCount = false; // a loaded count above the capacity at level 0, checked on start
-    EventToken m_EnterToken = 0;
+    Subscription m_ZoneEnter;
 };
 
 } // namespace mq

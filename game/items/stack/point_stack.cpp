@@ -66,12 +66,7 @@ void PointStack::OnStart() {
         Log::Error("PointStack {} has no zone; its litter can only be handed out", GetNode().Name());
         return;
     }
-    m_EnterToken = zone->onEnter.Subscribe([this](InventoryController& inventory) { OnEnter(inventory); });
-}
-
-void PointStack::OnDestroy() {
-    if (InvTrigger* zone = trigger.Get(); zone && m_EnterToken) zone->onEnter.Unsubscribe(m_EnterToken);
-    m_EnterToken = 0;
+    m_ZoneEnter = zone->onEnter.Subscribe([this](InventoryController& inventory) { OnEnter(inventory); });
 }
 
 } // namespace mq

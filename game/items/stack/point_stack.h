@@ -4,6 +4,7 @@
 
 #include "engine/library/ref_codec.h"
 #include "engine/scene/component.h"
+#include "engine/scene/event.h"
 #include "game/items/inventory/inv_trigger.h"
 #include "game/items/stack/stack_point.h"
 
@@ -38,11 +39,10 @@ public:
     bool IsRunning() const { return m_Running.IsRunning(); }
 
     void OnStart() override;
-    void OnDestroy() override;
 
 private:
     RoutineHandle m_Running;
-    EventToken m_EnterToken = 0;
+    Subscription m_ZoneEnter;
 };
 
 } // namespace mq

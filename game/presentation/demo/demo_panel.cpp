@@ -10,7 +10,7 @@ namespace mq {
 MQ_REGISTER_COMPONENT(DemoPanel);
 
 void DemoPanel::OnStart() {
-    if (button) m_ClickToken = button->onClick.Subscribe([this] { OnClick(); });
+    if (button) m_Click = button->onClick.Subscribe([this] { OnClick(); });
     if (UiImage* bar = fillBar.Get()) {
         Ref<UiImage> ref = bar;
         GetScene()
@@ -41,10 +41,6 @@ void DemoPanel::OnClick() {
     if (paintTarget && !paints.empty())
         paintTarget->OwnMaterial().colour = paints[static_cast<size_t>(m_Clicks) % paints.size()];
     if (burst) burst->Emit(24);
-}
-
-void DemoPanel::OnDestroy() {
-    if (button && m_ClickToken) button->onClick.Unsubscribe(m_ClickToken);
 }
 
 } // namespace mq

@@ -2,6 +2,7 @@
 #include "engine/effects/particle_emitter.h"
 #include "engine/library/ref_codec.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/scene/event.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
@@ -29,14 +30,13 @@ public:
     }
 
     void OnStart() override;
-    void OnDestroy() override;
     int Clicks() const { return m_Clicks; }
 
 private:
     Routine CountLoop();
     void OnClick();
     int m_Clicks = 0;
-    EventToken m_ClickToken = 0;
+    Subscription m_Click;
 };
 
 } // namespace mq

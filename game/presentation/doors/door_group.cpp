@@ -18,14 +18,8 @@ void DoorGroup::OnStart() {
         Log::Warning("DoorGroup {}: there is no zone to open for", GetNode().Name());
         return;
     }
-    m_EnterToken = trigger->onEnter.Subscribe([this](Character& c) { OnEnter(c); });
-    m_ExitToken = trigger->onExit.Subscribe([this](Character& c) { OnExit(c); });
-}
-
-void DoorGroup::OnDestroy() {
-    if (!trigger) return;
-    trigger->onEnter.Unsubscribe(m_EnterToken);
-    trigger->onExit.Unsubscribe(m_ExitToken);
+    m_ZoneEnter = trigger->onEnter.Subscribe([this](Character& c) { OnEnter(c); });
+    m_ZoneExit = trigger->onExit.Subscribe([this](Character& c) { OnExit(c); });
 }
 
 void DoorGroup::UnlockDoors() {

@@ -38,7 +38,6 @@ public:
     void UnlockDoors();
 
     void OnStart() override;
-    void OnDestroy() override;
 
 private:
     void OnEnter(Character& character);
@@ -46,7 +45,7 @@ private:
 
     std::vector<Door*> m_Doors; // leaves below the group, which go with it
     bool m_IsOpen = false;
-    EventToken m_EnterToken = 0, m_ExitToken = 0;
+    Subscription m_ZoneEnter, m_ZoneExit;
 };
 
 } // namespace mq

@@ -51,10 +51,10 @@ struct ScenePaymentTest : ::testing::Test {
         std::vector<Seen> raised;
         upgrade.onUpgrade.Subscribe([&] { raised.push_back(Now(upgrade)); });
         uint64_t taken = 0;
-        EventToken token = rm->onResourceTaken().Subscribe([&](ResourceType, uint64_t a) { taken += a; });
+        Subscription taking = rm->onResourceTaken().Subscribe([&](ResourceType, uint64_t a) { taken += a; });
 
         EXPECT_EQ(upgrade.UpgradeAndPay(), paid);
-        rm->onResourceTaken().Unsubscribe(token);
+        taking.Reset();
         if (paid) {
             EXPECT_EQ(taken, 10u) << "the price before the level rises";
             EXPECT_EQ(rm->Amount(CASH), cash - 10);
