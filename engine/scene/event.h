@@ -68,6 +68,9 @@ public:
     Subscription& operator=(const Subscription&) = delete;
     ~Subscription() { Reset(); }
 
+    // Whether the handler is still on a live event.
+    explicit operator bool() const { return m_Id != 0 && !m_Set.expired(); }
+
     // Takes the handler off now; nothing when it is off already or the event is gone.
     void Reset() {
         if (std::shared_ptr<detail::HandlerSet> set = m_Set.lock()) set->Remove(m_Id);

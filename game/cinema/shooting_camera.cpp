@@ -75,7 +75,8 @@ void ShootingCamera::SetValues() {
 void ShootingCamera::OnStart() {
     if (fan && config) fan->SetFloat(SpeedId(), config->FanSpeed);
     SetDiscMovieTypeForStack();
-    if (!m_StampToken) m_StampToken = OnCreateItem.Subscribe([this](Item* item) { SetDiscMovieType(item); });
+    if (!m_StampSubscription)
+        m_StampSubscription = OnCreateItem.Subscribe([this](Item* item) { SetDiscMovieType(item); });
     if (IsBuilt()) UnlockNextBuilding();
 }
 

@@ -67,7 +67,7 @@ private:
     void Clap();
 
     std::shared_ptr<RenderTexture> m_RenderTex;
-    EventToken m_StampToken = 0;
+    Subscription m_StampSubscription;
 };
 
 } // namespace mq
