@@ -235,7 +235,20 @@ bool SceneRenderer::Init(std::string& error) {
 
 SceneRenderer::Target& SceneRenderer::TargetFor(const std::shared_ptr<RenderTexture>& texture) {
     auto it = m_Targets.find(texture->Serial());
-    if (it != m_Targets.end()) return it->second;
+    if (it != m_Targets.end()) {
+        Target& known = it->second;
+        if (known.clears != texture->Clears()) {
+            known.clears = texture->Clears();
+            const glm::vec4 c = texture->ClearColour();
+            glBindFramebuffer(GL_FRAMEBUFFER, known.fbo);
+            glViewport(0, 0, texture->Width(), texture->Height());
+            glClearColor(c.x, c.y, c.z, c.w);
+            glDepthMask(GL_TRUE);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+        return known;
+    }
     Target t;
     t.owner = texture;
     glGenTextures(1, &t.colour);
@@ -255,9 +268,11 @@ SceneRenderer::Target& SceneRenderer::TargetFor(const std::shared_ptr<RenderText
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         Log::Error("render texture {}x{} cannot be drawn into", texture->Width(), texture->Height());
-    // A texture nobody has drawn into yet shows white.
+    // A texture nobody has drawn into yet shows white, or the colour it was last cleared to.
+    t.clears = texture->Clears();
+    const glm::vec4 c = texture->Clears() ? texture->ClearColour() : glm::vec4(1);
     glViewport(0, 0, texture->Width(), texture->Height());
-    glClearColor(1, 1, 1, 1);
+    glClearColor(c.x, c.y, c.z, c.w);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return m_Targets.emplace(texture->Serial(), t).first->second;

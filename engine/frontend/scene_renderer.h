@@ -57,6 +57,7 @@ private:
     struct Target {
         std::weak_ptr<RenderTexture> owner;
         GLuint fbo = 0, colour = 0, depth = 0;
+        uint64_t clears = 0; // clear requests of the texture applied so far
     };
     // What must match for instances to share a draw.
     struct RunKey {

@@ -21,12 +21,23 @@ public:
     // Unique for the run; the renderer keys its GPU copy on it.
     uint64_t Serial() const { return m_Serial; }
 
+    // Asks for the whole picture (colour, depth and stencil) to be wiped to `colour` before it
+    // is next drawn into or shown. Requests count up, so the renderer applies each one once.
+    void Clear(glm::vec4 colour) {
+        m_ClearColour = colour;
+        ++m_Clears;
+    }
+    uint64_t Clears() const { return m_Clears; }
+    glm::vec4 ClearColour() const { return m_ClearColour; }
+
 private:
     RenderTexture(int width, int height, uint64_t serial)
         : m_Width(width), m_Height(height), m_Serial(serial) {}
     int m_Width;
     int m_Height;
     uint64_t m_Serial;
+    uint64_t m_Clears = 0;
+    glm::vec4 m_ClearColour{1, 1, 1, 1};
 };
 
 } // namespace mq

@@ -10,6 +10,7 @@
 #include "game/core/pool/object_pool.h"
 #include "game/presentation/sound/haptic_manager.h"
 #include "game/presentation/sound/sound_manager.h"
+#include "game/tutorial/tutorial.h"
 
 namespace mq {
 
@@ -71,6 +72,25 @@ void Game::OnCharacterKilled(Character& character) {
         return;
     }
     Characters.erase(it);
+}
+
+void Game::ScaleUpgradeObjectsByStages() {
+    const Tutorial* tutorial = Tutorial::Instance();
+    const int stage = tutorial ? tutorial->Stage() : Tutorial::STAGE_COUNT;
+    for (const Ref<UpgradeObject>& ref : UpgradeObjects)
+        if (UpgradeObject* pad = ref.Get(); pad && pad->ShouldAppear(stage)) pad->ScaleUpgradeObject();
+    for (const Ref<Builder>& ref : Builders)
+        if (Builder* site = ref.Get(); site && site->ShouldAppear(stage)) site->ScaleBuilderObject();
+}
+
+void Game::TurnEverything(bool active, const std::vector<const Component*>& exceptions) {
+    auto excepted = [&](const Component* c) {
+        return std::find(exceptions.begin(), exceptions.end(), c) != exceptions.end();
+    };
+    for (const Ref<Builder>& ref : Builders)
+        if (Builder* site = ref.Get()) site->SetActive(excepted(site) ? !active : active);
+    for (const Ref<UpgradeObject>& ref : UpgradeObjects)
+        if (UpgradeObject* pad = ref.Get()) pad->SetActive(excepted(pad) ? !active : active);
 }
 
 void Game::LoadDefault() {

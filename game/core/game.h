@@ -7,9 +7,12 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include "game/buildings/builder.h"
+#include "game/buildings/upgrade_object.h"
 #include "game/characters/player/player.h"
 #include "game/core/save/saved_object.h"
 #include "game/core/singleton.h"
+#include "game/presentation/effects/particle_controller.h"
 
 namespace mq {
 
@@ -46,13 +49,25 @@ public:
     Ref<Node> characterParent;
     Ref<Node> playerStartPoint;
     Ref<Node> cashSpawnPointForStart;
+    std::vector<Ref<Builder>> Builders;             // every construction site of the level
+    std::vector<Ref<UpgradeObject>> UpgradeObjects; // every upgrade pad
+    Ref<ParticleController> particleController;
     static void Describe(Fields<Game>& f) {
         f.Add("GlobalConfig", &Game::GlobalConfig)
             .Add("InventoryParent", &Game::InventoryParent)
             .Add("characterParent", &Game::characterParent)
             .Add("playerStartPoint", &Game::playerStartPoint)
-            .Add("cashSpawnPointForStart", &Game::cashSpawnPointForStart);
+            .Add("cashSpawnPointForStart", &Game::cashSpawnPointForStart)
+            .Add("Builders", &Game::Builders)
+            .Add("UpgradeObjects", &Game::UpgradeObjects)
+            .Add("particleController", &Game::particleController);
     }
+
+    // Shows the sites and pads the tutorial's stage has opened: a gate s opens from stage s + 1
+    // on, and a site without a gate opens unless its building waits for another to unlock it.
+    void ScaleUpgradeObjectsByStages();
+    // Every site and pad on or off, but the exceptions the other way.
+    void TurnEverything(bool active, const std::vector<const Component*>& exceptions = {});
 
     // The live player and workers; the player is element 0.
     std::vector<Ref<Character>> Characters;

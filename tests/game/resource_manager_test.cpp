@@ -5,6 +5,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/ui_image.h"
 #include "game/buildings/rooms/boss_room.h"
+#include "game/economy/flying_resource.h"
 #include "game/economy/resource_manager.h"
 
 using namespace mq;
@@ -98,5 +99,7 @@ TEST(ResourceManagerData, TheGameShowsCashWithACoin) {
     EXPECT_EQ(cash.Resource, ResourceType::Cash);
     ASSERT_TRUE(cash.Icon.has_value());
     EXPECT_EQ(cash.Icon->icon, UiIcon::Coin);
-    EXPECT_FALSE(cash.Feedback); // no flying visual is authored yet
+    const auto* flying = dynamic_cast<const FlyingResource*>(cash.Feedback.Get());
+    ASSERT_NE(flying, nullptr) << "paid cash flies onto the pads";
+    EXPECT_EQ(flying->PoolingName(), "__Resource_Cash");
 }
