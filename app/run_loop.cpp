@@ -1,13 +1,19 @@
 #include "app/run_loop.h"
 
-#include <atomic>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/platform.h"
+#include "engine/store/pref_store.h"
 #include "engine/tween/tween_system.h"
+#include "game/core/game_figures.h"
 
 namespace mq {
 namespace {
@@ -22,7 +28,27 @@ size_t CountNodes(const Node& n) {
         count += CountNodes(*n.Child(i));
     return count;
 }
+
+size_t CountNodes(const Scene& scene) {
+    size_t nodes = 0;
+    for (size_t i = 0; i < scene.RootCount(); ++i)
+        nodes += CountNodes(*scene.Root(i));
+    return nodes;
+}
+
+std::string EngineFigures(Scene& scene) {
+    char text[192];
+    std::snprintf(text, sizeof text, "frames %lld, nodes %zu, ticking %zu, routines %zu, tweens %zu",
+                  static_cast<long long>(scene.GetClock().frameCount), CountNodes(scene),
+                  scene.TickingCount(), scene.Routines().RunningCount(),
+                  scene.Service<TweenSystem>().ActiveCount());
+    return text;
+}
 } // namespace
+
+int64_t StepCount::StepsIn(double seconds) const {
+    return std::max<int64_t>(1, std::llround(seconds * m_PerSecond));
+}
 
 bool StopRequested() {
     return g_Stop != 0;
@@ -33,16 +59,37 @@ void InstallStopSignals() {
     std::signal(SIGTERM, OnSignal);
 }
 
-std::string StatusLine(Scene& scene) {
-    size_t nodes = 0;
-    for (size_t i = 0; i < scene.RootCount(); ++i)
-        nodes += CountNodes(*scene.Root(i));
-    char line[256];
-    std::snprintf(line, sizeof line, "t=%.1fs frames=%lld nodes=%zu ticking=%zu routines=%zu tweens=%zu",
-                  scene.Time(), static_cast<long long>(scene.GetClock().frameCount), nodes,
-                  scene.TickingCount(), scene.Routines().RunningCount(),
-                  scene.Service<TweenSystem>().ActiveCount());
+std::string StatusLine(Scene& scene, double gameSeconds, bool engine) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%.1f s", gameSeconds);
+    std::string line = time;
+    std::string game = CollectFigures(scene).StatusText();
+    if (!game.empty()) line += ": " + game;
+    if (engine) line += " (" + EngineFigures(scene) + ")";
     return line;
+}
+
+std::string Summary(Scene& scene, const RunStats& stats, bool engine) {
+    char head[128];
+    std::snprintf(head, sizeof head, "Finished after %.1f game seconds (%s), progress %s", stats.gameSeconds,
+                  stats.stopped ? "stopped" : "done", stats.progressSaved ? "saved" : "NOT saved");
+    std::string line = head;
+    std::string game = CollectFigures(scene).StatusText();
+    if (!game.empty()) line += ": " + game;
+    if (engine) {
+        char real[64];
+        std::snprintf(real, sizeof real, ", %.2f s real", stats.realSeconds);
+        line += " (" + EngineFigures(scene) + real + ")";
+    }
+    return line;
+}
+
+bool EndAndSave(Scene& scene, bool pausedAlready) {
+    if (!pausedAlready) scene.SetPaused(true);
+    PrefStore* prefs = scene.Service<Platform>().prefs;
+    bool saved = prefs && prefs->HasDatabase() && !prefs->HasPendingChanges();
+    if (!saved) std::fprintf(stderr, "marquee: progress was not saved\n");
+    return saved;
 }
 
 bool WriteReport(const std::string& path, Scene& scene, const RunStats& stats) {
@@ -50,13 +97,12 @@ bool WriteReport(const std::string& path, Scene& scene, const RunStats& stats) {
     doc["gameTime"] = stats.gameSeconds;
     doc["frames"] = stats.frames;
     doc["realTime"] = stats.realSeconds;
-    size_t nodes = 0;
-    for (size_t i = 0; i < scene.RootCount(); ++i)
-        nodes += CountNodes(*scene.Root(i));
-    doc["nodes"] = nodes;
+    doc["nodes"] = CountNodes(scene);
+    doc["progressSaved"] = stats.progressSaved;
+    doc["game"] = CollectFigures(scene).Report();
     std::ofstream out(path);
-    if (!out || !(out << doc.dump(2) << '\n')) {
-        std::fprintf(stderr, "marquee: cannot write the report to %s\n", path.c_str());
+    if (!out || !(out << doc.dump(2) << '\n') || !out.flush()) {
+        std::fprintf(stderr, "marquee: --report: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
         return false;
     }
     return true;

@@ -1,8 +1,13 @@
 #include "app/window_run.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include "app/notice_banner.h"
 #include "app/run_loop.h"
 #include "engine/audio/audio_service.h"
 #include "engine/audio/haptics.h"
@@ -10,11 +15,31 @@
 #include "engine/frontend/frontend.h"
 #include "engine/frontend/haptics_sdl.h"
 #include "engine/input/input_state.h"
+#include "game/presentation/pause/pause_menu.h"
 
 namespace mq {
 namespace {
 // Longest frame the game is stepped by: after a stall the game slows rather than jumps.
 constexpr float MAX_FRAME = 0.1f;
+
+// The sound device, with the audio libraries' own complaints kept off the terminal unless the
+// log was asked for: without a sound card they print lines of their own before giving up.
+std::unique_ptr<AudioBackend> OpenSound(bool log) {
+    if (log) return OpenAlAudioBackend::Open();
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    std::fflush(stderr);
+    int saved = dup(STDERR_FILENO);
+    int quiet = open("/dev/null", O_WRONLY);
+    if (saved >= 0 && quiet >= 0) dup2(quiet, STDERR_FILENO);
+    std::unique_ptr<AudioBackend> audio = OpenAlAudioBackend::Open();
+    std::fflush(stderr);
+    if (saved >= 0) {
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    if (quiet >= 0) close(quiet);
+    return audio;
+}
 } // namespace
 
 std::unique_ptr<Frontend> OpenWindow(const Options& o) {
@@ -30,7 +55,7 @@ std::unique_ptr<Frontend> OpenWindow(const Options& o) {
 
 int RunWindow(Scene& scene, const Options& o, Frontend& frontend) {
     Window& window = frontend.GetWindow();
-    if (auto audio = OpenAlAudioBackend::Open())
+    if (auto audio = OpenSound(o.log))
         scene.Service<AudioService>().SetBackend(std::move(audio));
     else
         std::printf("No sound device: playing without sound.\n");
@@ -43,20 +68,27 @@ int RunWindow(Scene& scene, const Options& o, Frontend& frontend) {
         scene.SetPaused(p);
     });
     window.onQuit.Subscribe([&] { quit = true; });
+    // Escape or a gamepad's Start pauses; the pause panel's quit ends the run, saving on the way out.
+    Node* pauseNode = scene.CreateNode("PauseMenu");
+    pauseNode->KeepAcrossReloads();
+    pauseNode->AddComponent<PauseMenu>()->onQuit.Subscribe([&] { quit = true; });
 
     InputState& input = scene.Service<InputState>();
+    NoticeBanner notices(std::chrono::steady_clock::now());
     RunStats stats;
     float dt = 1.0f / 120.0f;
     while (!quit && !StopRequested()) {
         if (!frontend.PumpEvents(input)) break;
         scene.StepFrame(std::clamp(dt, 0.0f, MAX_FRAME));
+        notices.Draw(frontend.Overlay(), window.PixelSize(), std::chrono::steady_clock::now());
         frontend.Render(&scene);
         if (o.seconds && scene.Time() >= *o.seconds) {
             if (!o.screenshot.empty()) {
                 std::string error;
                 if (!frontend.SaveScreenshot(o.screenshot, error)) {
-                    std::fprintf(stderr, "marquee: screenshot failed: %s\n", error.c_str());
-                    scene.SetPaused(true);
+                    std::fprintf(stderr, "marquee: --screenshot: cannot write %s: %s\n", o.screenshot.c_str(),
+                                 error.c_str());
+                    EndAndSave(scene);
                     return 1;
                 }
             }
@@ -64,15 +96,14 @@ int RunWindow(Scene& scene, const Options& o, Frontend& frontend) {
         }
         dt = frontend.Present();
     }
-    if (!paused) scene.SetPaused(true); // a window that was closed has paused already
+    stats.stopped = !o.seconds || scene.Time() < *o.seconds;
+    stats.progressSaved = EndAndSave(scene, paused); // a window that was closed has paused already
     stats.gameSeconds = scene.Time();
     stats.frames = scene.GetClock().frameCount;
     stats.realSeconds = scene.GetClock().realTime;
-    std::printf("Finished: %.1f game seconds in %lld frames (%.1f ms a frame)\n", stats.gameSeconds,
-                static_cast<long long>(stats.frames),
-                stats.frames ? 1000.0 * stats.realSeconds / static_cast<double>(stats.frames) : 0.0);
+    std::printf("%s\n", Summary(scene, stats, o.log).c_str());
     if (!o.report.empty() && !WriteReport(o.report, scene, stats)) return 1;
-    return 0;
+    return stats.progressSaved ? 0 : 1;
 }
 
 } // namespace mq

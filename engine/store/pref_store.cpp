@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "engine/core/log.h"
+#include "engine/ui/player_notice.h"
 
 namespace mq {
 namespace fs = std::filesystem;
@@ -201,10 +202,13 @@ PrefStore PrefStore::Open(const fs::path& dataDir) {
         if (!MoveAside(file)) {
             Log::Error("Preference store: {} is damaged ({}) and cannot be moved aside", file.string(),
                        opened.message);
+            PostNotice("Progress can't be saved: " + file.string() + " is damaged and cannot be moved aside");
             return PrefStore();
         }
         Log::Error("Preference store: {} is damaged ({}); kept as {}{} and starting empty", file.string(),
                    opened.message, file.string(), CORRUPT_SUFFIX);
+        PostNotice("The saved game was damaged: it is kept as " + file.string() +
+                   std::string(CORRUPT_SUFFIX) + " and a new game starts");
         opened = OpenDatabase(file.string(), store.m_Db, store.m_Values);
     }
     if (opened.status != OpenStatus::Ok) {
@@ -278,6 +282,7 @@ bool PrefStore::Flush() {
     if (rc == SQLITE_OK) rc = db.Exec("COMMIT");
     if (rc != SQLITE_OK) {
         Log::Error("Preference store: writing {} failed: {}", db.name, db.Message());
+        PostNotice("Progress can't be saved: writing " + db.name + " failed");
         if (!sqlite3_get_autocommit(db.handle)) db.Exec("ROLLBACK");
         return false;
     }

@@ -28,12 +28,13 @@ TEST(SaveCrash, KilledGameAlwaysLeavesALoadableDocument) {
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            // Headless game time runs far ahead of real time, so the 20 s autosave comes many
-            // times a second.
+            // With --seconds headless game time runs far ahead of real time, so the 20 s autosave
+            // comes many times a second.
             int devnull = open("/dev/null", O_WRONLY);
             dup2(devnull, 1);
             dup2(devnull, 2);
-            execl(exe.c_str(), exe.c_str(), "--headless", "--data-dir", dir.Path().c_str(), (char*)nullptr);
+            execl(exe.c_str(), exe.c_str(), "--headless", "--seconds", "1000000000", "--data-dir",
+                  dir.Path().c_str(), (char*)nullptr);
             _exit(127);
         }
         // The first round gives start-up time to reach its first saves even on a slow, loaded

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/store/pref_store.h"
+#include "engine/ui/player_notice.h"
 #include "tests/engine/store_temp_dir.h"
 
 namespace mq {
@@ -184,8 +185,14 @@ TEST(PrefStore, FailedFlushKeepsChangesForTheNextOne) {
     store.SetString("k", "new");
     {
         LogCapture log;
+        ClearNotices();
         EXPECT_FALSE(store.Flush());
         EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        // The player hears of it too, with the log off.
+        std::vector<PlayerNotice> notices = PostedNotices();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].text, "Progress can't be saved: writing " + file.string() + " failed");
+        ClearNotices();
     }
     EXPECT_TRUE(store.HasPendingChanges());
     EXPECT_EQ(store.GetString("k"), "new");

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/store/pref_store.h"
+#include "engine/ui/player_notice.h"
 #include "game/core/save/save_data.h"
 
 namespace mq {
@@ -63,6 +64,8 @@ void SaveManager::LoadAll(int levelIndex) {
                 key, reading.error, kept);
             m_Store->SetString(kept, *text);
             m_Store->Flush();
+            PostNotice("The saved game of level " + std::to_string(levelIndex) +
+                       " could not be read: it is kept aside and the level starts afresh");
         }
     }
 

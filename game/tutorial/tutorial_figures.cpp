@@ -1,0 +1,16 @@
+// The tutorial's stage among the game's figures.
+#include <algorithm>
+
+#include "engine/scene/scene.h"
+#include "game/core/game_figures.h"
+#include "game/tutorial/tutorial.h"
+
+namespace mq {
+namespace {
+void TutorialFigures(Scene& scene, GameFigures& figures) {
+    if (const Tutorial* tutorial = scene.FindObjectOfType<Tutorial>())
+        figures.Count("stage", "stage", static_cast<uint64_t>(std::max(0, tutorial->Stage())));
+}
+const FigureSourceRegistration TUTORIAL_FIGURES{200, TutorialFigures};
+} // namespace
+} // namespace mq
