@@ -12,9 +12,11 @@
 
 #include "run_marquee.h"
 
-// The demo level, wherever the bootstrap scene lists it.
+// The platform demo level, wherever the bootstrap scene lists it (its file was Level0 before it
+// was Demo).
 static std::string DemoLevel() {
-    return " --level " + std::to_string(mq::test::LevelIndexOf("Level0"));
+    int level = mq::test::LevelIndexOf("Demo");
+    return " --level " + std::to_string(level >= 0 ? level : mq::test::LevelIndexOf("Level0"));
 }
 
 TEST(WindowRun, ScreenshotShowsTheLitFloorAndTheInterface) {
