@@ -170,14 +170,26 @@ void RoutineScheduler::StopAll(Component* owner) {
         Stop(index, m_Slots[index].generation);
 }
 
+// A wait filed during this pass counts from the next frame on, however short it is: a
+// routine resumes at most once here, so none can keep the frame from ending.
 void RoutineScheduler::ResumeDue(std::vector<Timer>& heap, double now) {
+    const uint64_t filedBefore = m_Order;
     while (!heap.empty() && heap.front().deadline <= now + DEADLINE_SLACK) {
         std::pop_heap(heap.begin(), heap.end(), TimerLater{});
         Timer t = heap.back();
         heap.pop_back();
+        if (t.order > filedBefore) {
+            m_FiledDuringPass.push_back(t);
+            continue;
+        }
         Slot& s = m_Slots[t.index];
         if (s.state == State::Timed && s.waitSeq == t.seq && !s.stopRequested) Resume(t.index);
     }
+    for (const Timer& t : m_FiledDuringPass) {
+        heap.push_back(t);
+        std::push_heap(heap.begin(), heap.end(), TimerLater{});
+    }
+    m_FiledDuringPass.clear();
 }
 
 void RoutineScheduler::FireCalls(std::vector<Timer>& heap, double now) {

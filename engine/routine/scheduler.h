@@ -91,6 +91,7 @@ private:
     std::vector<Waiting> m_NextFrame, m_NextFrameSwap;
     std::vector<Waiting> m_Conditions, m_ConditionsSwap;
     std::vector<Timer> m_GameTimers, m_RealTimers;
+    std::vector<Timer> m_FiledDuringPass; // held back to the next frame
     std::vector<Call> m_Calls;
     std::vector<uint32_t> m_FreeCalls;
     std::vector<Timer> m_GameCalls, m_RealCalls;

@@ -156,3 +156,68 @@ TEST_F(RoutineTest, DelayedCallsIgnoreActivationAndCanBeKilled) {
     EXPECT_FALSE(call.IsPending());
     call.Kill(); // after it fired: nothing happens
 }
+
+// A wait of zero or less is a wait for the next frame wherever it comes, also right after a
+// timed wait: it takes one frame and resumes with the routines waiting for that frame, in the
+// order they asked. A routine looping on such waits gives the frame back every time.
+TEST_F(RoutineTest, WaitsOfZeroOrLessTakeOneFrameEach) {
+    const float waits[] = {0.0f, -0.0f, -0.25f};
+    for (float none : waits) {
+        int frame = 0, laps = 0;
+        std::vector<std::string> log;
+        Scene s;
+        Runner* r = s.CreateNode("n")->AddComponent<Runner>();
+        auto zeroes = [](float wait, int& f, std::vector<std::string>& o) -> Routine {
+            co_await WaitSeconds{0.5f};
+            for (int i = 0; i < 3; ++i) {
+                o.push_back("zero " + std::to_string(f));
+                co_await WaitSeconds{wait};
+            }
+            o.push_back("zero " + std::to_string(f));
+        };
+        auto frames = [](int& f, std::vector<std::string>& o) -> Routine {
+            co_await WaitSeconds{0.5f};
+            for (int i = 0; i < 3; ++i) {
+                o.push_back("frame " + std::to_string(f));
+                co_await WaitNextFrame{};
+            }
+            o.push_back("frame " + std::to_string(f));
+        };
+        r->StartRoutine(zeroes(none, frame, log));
+        r->StartRoutine(frames(frame, log));
+        for (frame = 1; frame <= 8; ++frame)
+            s.StepFrame(0.25f);
+        const std::vector<std::string> expected = {"zero 2", "frame 2", "zero 3", "frame 3",
+                                                   "zero 4", "frame 4", "zero 5", "frame 5"};
+        EXPECT_EQ(log, expected) << "waiting " << none << " s";
+
+        auto spinner = [](float wait, int& n) -> Routine {
+            co_await WaitSeconds{0.25f};
+            while (n < 100) {
+                ++n;
+                co_await WaitSeconds{wait};
+            }
+        };
+        r->StartRoutine(spinner(none, laps));
+        for (int i = 0; i < 4; ++i)
+            s.StepFrame(0.25f);
+        EXPECT_EQ(laps, 4) << "waiting " << none << " s";
+    }
+}
+
+// However short a timed wait is, a routine resumed by one waits for the next frame before its
+// next resume, so it cannot hold the frame up.
+TEST_F(RoutineTest, TimedWaitsTooShortToMeasureStillGiveTheFrameBack) {
+    int laps = 0;
+    auto spinner = [](int& n) -> Routine {
+        co_await WaitSeconds{0.25f};
+        while (n < 100) {
+            ++n;
+            co_await WaitSeconds{1e-12f};
+        }
+    };
+    runner->StartRoutine(spinner(laps));
+    for (int i = 0; i < 4; ++i)
+        scene.StepFrame(0.25f);
+    EXPECT_EQ(laps, 4);
+}

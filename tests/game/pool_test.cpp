@@ -101,3 +101,19 @@ TEST_F(PoolTest, IdleObjectsDestroyedWithTheirSceneAreSkipped) {
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->spawns, 1);
 }
+
+// The idle ring wraps before it grows: growing must keep the oldest idle object first.
+TEST_F(PoolTest, OldestIdleObjectComesFirstWhenTheRingWrapsAndGrows) {
+    std::vector<Token*> made;
+    for (int i = 0; i < 12; ++i)
+        made.push_back(ObjectPool::SpawnObject(*a, owner));
+    for (int i = 0; i < 8; ++i)
+        ObjectPool::ReturnInPool(*made[i]);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ObjectPool::SpawnObject(*a, owner), made[i]);
+    for (int i = 8; i < 12; ++i)
+        ObjectPool::ReturnInPool(*made[i]);
+    ASSERT_EQ(ObjectPool::IdleCount("Token"), 9u);
+    for (int i = 3; i < 12; ++i)
+        EXPECT_EQ(ObjectPool::SpawnObject(*a, owner), made[i]) << "spawn " << i - 3 << " after the growth";
+}
