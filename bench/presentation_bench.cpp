@@ -90,8 +90,9 @@ struct Lobby {
                 leaf->GetNode().AddComponent<MeshRenderer>()->size = {1, 2, 0.2f};
             }
         }
-        // Each walker crosses its doorway and comes back, at its own pace; a third of them wait
-        // on the far side so the doors close now and then.
+        // Each walker crosses its doorway and comes back at its own pace, resting at both ends:
+        // someone enters or leaves a zone most frames, and with many walkers the doors stand
+        // open most of the time, as a busy entrance does.
         for (int i = 0; i < walkers; ++i) {
             Node* node = scene.CreateNode("Walker");
             node->AddComponent<Walker>();
@@ -112,7 +113,7 @@ struct Lobby {
         Node* rigNode = scene.CreateNode("CameraRig");
         rigNode->CreateChild("Camera")->AddComponent<Camera>();
         CameraManager* rig = rigNode->AddComponent<CameraManager>();
-        rig->defaultYaw = 0;
+        rig->SetYaw(0);      // looking along +z, from behind the walls
         scene.StepFrame(DT); // the rig's first frame: it finds no level and stays on its anchor
         rig->Target()->SetParent(player, false);
         for (int i = 0; i < 6; ++i) {
