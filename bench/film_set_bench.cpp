@@ -15,9 +15,9 @@
 #include "engine/store/pref_store.h"
 #include "game/cinema/shooting_camera.h"
 #include "game/cinema/shooting_scene.h"
-#include "game/level/game.h"
 #include "game/core/pool/object_pool.h"
 #include "game/economy/resource_manager.h"
+#include "game/level/game.h"
 
 using namespace mq;
 

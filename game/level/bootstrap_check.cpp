@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "game/core/pool/object_pool.h"
 #include "game/level/game.h"
 #include "game/level/game_manager.h"
-#include "game/core/pool/object_pool.h"
 
 namespace mq {
 

@@ -8,18 +8,18 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/library/library.h"
 #include "engine/input/input_state.h"
+#include "engine/library/library.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_world.h"
 #include "engine/platform/platform.h"
 #include "engine/store/pref_store.h"
 #include "game/cinema/shooting_camera.h"
 #include "game/cinema/shooting_scene.h"
-#include "game/level/game.h"
-#include "game/level/game_manager.h"
 #include "game/core/pool/object_pool.h"
 #include "game/economy/resource_manager.h"
+#include "game/level/game.h"
+#include "game/level/game_manager.h"
 #include "game/presentation/camera/camera_manager.h"
 
 namespace mq::test {
