@@ -154,7 +154,9 @@ TEST(BuildingTest, BadLevelsLoadSafely) {
         LogCapture log;
         EXPECT_EQ(w.LoadStation(c.record), c.readable) << c.record;
         EXPECT_EQ(w.station->Level(), c.level) << c.record;
-        if (c.logged) EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        }
     }
 }
 
