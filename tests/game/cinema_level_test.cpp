@@ -21,36 +21,18 @@
 #include "game/level/game.h"
 #include "game/level/game_manager.h"
 #include "game/presentation/camera/camera_manager.h"
+#include "tests/game/film_set_test_kit.h"
 
 namespace mq {
 namespace {
 
-constexpr int CINEMA_LEVEL = 0;
-constexpr float STEP = 1.0f / 120.0f;
-
-// One run of the game on a shared preference store, so a second run is a restart.
-struct CinemaRun {
-    std::unique_ptr<Scene> scene = std::make_unique<Scene>();
-    Game* game = nullptr;
-    Player* player = nullptr;
+// The cinema level's run, with the starting cash pile at hand.
+struct CinemaRun : test::FilmSetRun {
     ResourceStack* pile = nullptr;
-    ResourceManager* balance = nullptr;
 
-    CinemaRun(DataLibrary& data, PrefStore& prefs) {
-        scene->SetFixedStep(STEP);
-        Platform& p = scene->Service<Platform>();
-        p.data = &data;
-        p.prefs = &prefs;
-        p.levelIndex = CINEMA_LEVEL;
-        p.keepLog = true;
-        scene->Instantiate(data.Template("$scenes/Main"));
-        game = Game::Instance();
-        player = game ? game->GetPlayer() : nullptr;
+    CinemaRun(DataLibrary& data, PrefStore& prefs) : FilmSetRun(data, prefs) {
         pile = game ? game->startingCashPile.Get() : nullptr;
-        balance = ResourceManager::Instance();
     }
-    uint64_t Cash() const { return balance->Amount(ResourceType::Cash); }
-    glm::vec3 At() const { return player->GetTransform().Position(); }
     // The pile's zone lists the player's carried pile.
     bool OnPile() const {
         const auto& inside = pile->Trigger->Objects;
@@ -62,22 +44,15 @@ struct CinemaRun {
         const glm::vec2 press(400, 300);
         input.PointerDown(MOUSE_POINTER, press);
         bool there = false;
-        for (int frame = 0; frame * STEP < seconds && !there; ++frame) {
-            CameraManager* rig = CameraManager::Instance();
-            glm::vec3 right = rig->RotateDirection({1, 0, 0}), ahead = rig->RotateDirection({0, 0, 1});
-            right = glm::normalize(glm::vec3(right.x, 0, right.z));
-            ahead = glm::normalize(glm::vec3(ahead.x, 0, ahead.z));
+        for (int frame = 0; frame * test::FILM_STEP < seconds && !there; ++frame) {
             glm::vec3 to = pile->GetTransform().Position() - At();
             to.y = 0;
-            // Screen points have y up: pushing the stick up walks the way the camera looks.
-            const glm::vec2 drag =
-                glm::normalize(glm::vec2(glm::dot(to, right), glm::dot(to, ahead))) * 200.0f;
-            input.PointerMove(MOUSE_POINTER, press + drag);
-            scene->StepFrame(STEP);
+            input.PointerMove(MOUSE_POINTER, press + glm::normalize(StickToward(to)) * 200.0f);
+            scene->StepFrame(test::FILM_STEP);
             there = OnPile();
         }
         input.PointerUp(MOUSE_POINTER, press);
-        scene->StepFrame(STEP);
+        scene->StepFrame(test::FILM_STEP);
         return there;
     }
 };

@@ -52,6 +52,16 @@ struct FilmSetRun {
     uint64_t Cash() const { return balance->Amount(ResourceType::Cash); }
     glm::vec3 At() const { return player->GetTransform().Position(); }
 
+    // The stick push that walks the player along `to` under the rig's current view; screen
+    // points have y up, so pushing the stick up walks the way the camera looks.
+    static glm::vec2 StickToward(glm::vec3 to) {
+        CameraManager* rig = CameraManager::Instance();
+        glm::vec3 right = rig->RotateDirection({1, 0, 0}), ahead = rig->RotateDirection({0, 0, 1});
+        right = glm::normalize(glm::vec3(right.x, 0, right.z));
+        ahead = glm::normalize(glm::vec3(ahead.x, 0, ahead.z));
+        return {glm::dot(to, right), glm::dot(to, ahead)};
+    }
+
     // Holds the stick toward the corners of the walk to `target` until `there` holds, then lets
     // go and waits for the player to stand still.
     bool SteerTo(glm::vec3 target, const std::function<bool()>& there, float seconds) {
@@ -70,11 +80,7 @@ struct FilmSetRun {
                 ++next;
                 continue;
             }
-            CameraManager* rig = CameraManager::Instance();
-            glm::vec3 right = rig->RotateDirection({1, 0, 0}), ahead = rig->RotateDirection({0, 0, 1});
-            right = glm::normalize(glm::vec3(right.x, 0, right.z));
-            ahead = glm::normalize(glm::vec3(ahead.x, 0, ahead.z));
-            glm::vec2 drag(glm::dot(to, right), glm::dot(to, ahead));
+            const glm::vec2 drag = StickToward(to);
             if (glm::length(drag) > 1e-4f)
                 input.PointerMove(MOUSE_POINTER, press + glm::normalize(drag) * 200.0f);
             scene->StepFrame(FILM_STEP);
