@@ -12,6 +12,7 @@
 #include "game/characters/player/player.h"
 #include "game/core/save/saved_object.h"
 #include "game/core/singleton.h"
+#include "game/items/stack/resource_stack.h"
 #include "game/presentation/effects/particle_controller.h"
 
 namespace mq {
@@ -49,6 +50,7 @@ public:
     Ref<Node> characterParent;
     Ref<Node> playerStartPoint;
     Ref<Node> cashSpawnPointForStart;
+    Ref<ResourceStack> startingCashPile;            // the first cash a new player picks up
     std::vector<Ref<Builder>> Builders;             // every construction site of the level
     std::vector<Ref<UpgradeObject>> UpgradeObjects; // every upgrade pad
     Ref<ParticleController> particleController;
@@ -58,6 +60,7 @@ public:
             .Add("characterParent", &Game::characterParent)
             .Add("playerStartPoint", &Game::playerStartPoint)
             .Add("cashSpawnPointForStart", &Game::cashSpawnPointForStart)
+            .Add("startingCashPile", &Game::startingCashPile)
             .Add("Builders", &Game::Builders)
             .Add("UpgradeObjects", &Game::UpgradeObjects)
             .Add("particleController", &Game::particleController);

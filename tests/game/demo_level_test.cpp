@@ -14,11 +14,15 @@
 
 using namespace mq;
 
+// The demo is the level list's third entry (`--level 2`).
+constexpr int DEMO_LEVEL = 2;
+
 TEST(DemoLevel, PaintButtonRepaintsThePropAndBursts) {
     DataLibrary data(DataLibrary::DefaultRoot());
     PrefStore prefs = PrefStore::OpenInMemory();
     Scene scene;
     scene.Service<Platform>().prefs = &prefs;
+    scene.Service<Platform>().levelIndex = DEMO_LEVEL;
     scene.Service<UiSystem>().SetScreenSize({1280, 720});
     scene.Instantiate(data.Template("$scenes/Main"));
     scene.Step(0.5);
@@ -54,6 +58,7 @@ TEST(DemoLevel, EveryKindOfItemIsSeenInFlight) {
     PrefStore prefs = PrefStore::OpenInMemory();
     Scene scene;
     scene.Service<Platform>().prefs = &prefs;
+    scene.Service<Platform>().levelIndex = DEMO_LEVEL;
     scene.Instantiate(data.Template("$scenes/Main"));
     scene.StepFrame(1 / 120.0f);
 

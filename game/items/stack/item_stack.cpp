@@ -302,7 +302,7 @@ void ItemStack::LoadFromMemory(const ItemStackSave& save) {
     if (save.Amount == 0) return;
     const int count = TrustedItemCount(save.Amount, MAX_LOADED_ITEMS, saveFileIdentifier);
     if (count == 0) return;
-    const Item* itemTemplate = SavedItemTemplate(save.ItemType, saveFileIdentifier);
+    const Item* itemTemplate = SavedTemplate(save.ItemType);
     if (!itemTemplate) return;
     // Stations raise their piles' capacity when they load, after the piles; a count above the
     // capacity at level 0 is checked against the capacity in force on the first frame.
@@ -310,6 +310,26 @@ void ItemStack::LoadFromMemory(const ItemStackSave& save) {
         m_CheckLoadedCount = true;
     for (int i = 0; i < count; ++i)
         CreateObject(*itemTemplate, nullptr, false);
+}
+
+const Item* ItemStack::SavedTemplate(int itemType) const {
+    return SavedItemTemplate(itemType, saveFileIdentifier);
+}
+
+bool ItemStack::ListenToZone(std::function<void(InventoryController&)> enter) {
+    InvTrigger* zone = Trigger.Get();
+    if (!zone) {
+        Log::Error("{} {} has no zone; nobody is served there", Type().name, saveFileIdentifier);
+        return false;
+    }
+    if (m_EnterToken) zone->onEnter.Unsubscribe(m_EnterToken);
+    m_EnterToken = zone->onEnter.Subscribe(std::move(enter));
+    return true;
+}
+
+void ItemStack::OnDestroy() {
+    if (InvTrigger* zone = Trigger.Get(); zone && m_EnterToken) zone->onEnter.Unsubscribe(m_EnterToken);
+    m_EnterToken = 0;
 }
 
 ItemStackSave ItemStack::GetSaveFile() {

@@ -51,10 +51,13 @@ public:
             .Add("queue", &ItemStack::queue)
             .Add("SaveFileIdentifier", &ItemStack::saveFileIdentifier);
     }
-    static void Describe(Fields<ItemStack>& f) {
+    // The fields of a pile with a storage record: plain piles and input piles.
+    template <class Self>
+    static void DescribeStoragePile(Fields<Self>& f) {
         f.Add("Config", &ItemStack::m_Config);
         DescribeItemStack(f);
     }
+    static void Describe(Fields<ItemStack>& f) { DescribeStoragePile(f); }
 
     // The capacity in force; owners raise its level as their station levels up.
     LeveledInt StackLimit;
@@ -131,9 +134,17 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnStart() override;
+    void OnDestroy() override;
+
+protected:
+    // The template a saved kind number is restored from; null (with an error) if none.
+    virtual const Item* SavedTemplate(int itemType) const;
+    // Calls `enter` whenever an inventory enters the pile's zone. False, with an error naming
+    // the pile, when it has no zone.
+    bool ListenToZone(std::function<void(InventoryController&)> enter);
+    Node& Parent() const;
 
 private:
-    Node& Parent() const;
     // Re-parents the item to the pile and starts its hop to the next slot.
     void Place(Item& item);
     void Advance(const Item& item);
@@ -148,6 +159,7 @@ private:
     int m_CurrentObject = 0;
     bool m_Loaded = false;
     bool m_CheckLoadedCount = false; // a loaded count above the capacity at level 0, checked on start
+    EventToken m_EnterToken = 0;
 };
 
 } // namespace mq
