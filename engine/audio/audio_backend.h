@@ -11,12 +11,14 @@
 namespace mq {
 
 // A sound being played by a backend: the handle of its slot there, in one number; 0 is none.
+// The low half is the slot's index plus one and the high half counts the slot's uses (live
+// generations are odd), so the first voice of a backend is 1.
 using VoiceId = uint64_t;
 inline VoiceId ToVoiceId(SlotId id) {
-    return static_cast<uint64_t>(id.generation) << 32 | id.index;
+    return static_cast<uint64_t>(id.generation >> 1) << 32 | (static_cast<uint64_t>(id.index) + 1);
 }
 inline SlotId ToSlotId(VoiceId voice) {
-    return {static_cast<uint32_t>(voice), static_cast<uint32_t>(voice >> 32)};
+    return {static_cast<uint32_t>(voice) - 1, static_cast<uint32_t>(voice >> 32) << 1 | 1u};
 }
 
 // How a voice plays.
