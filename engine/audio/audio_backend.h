@@ -6,11 +6,20 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/core/slot_pool.h"
 
 namespace mq {
 
-// A sound being played by a backend; 0 is none.
-using VoiceId = uint32_t;
+// A sound being played by a backend: the handle of its slot there, in one number; 0 is none.
+// The low half is the slot's index plus one and the high half counts the slot's uses (live
+// generations are odd), so the first voice of a backend is 1.
+using VoiceId = uint64_t;
+inline VoiceId ToVoiceId(SlotId id) {
+    return static_cast<uint64_t>(id.generation >> 1) << 32 | (static_cast<uint64_t>(id.index) + 1);
+}
+inline SlotId ToSlotId(VoiceId voice) {
+    return {static_cast<uint32_t>(voice) - 1, static_cast<uint32_t>(voice >> 32) << 1 | 1u};
+}
 
 // How a voice plays.
 struct VoiceParams {
@@ -64,22 +73,20 @@ public:
     void SetListener(glm::vec3 position, glm::quat rotation) override;
     void Advance(float realSeconds) override;
 
-    size_t PlayingCount() const { return m_Voices.size(); }
+    size_t PlayingCount() const { return m_Voices.Count(); }
     glm::vec3 ListenerPosition() const { return m_ListenerPosition; }
     // The params a playing voice was last given.
     const VoiceParams* Params(VoiceId voice) const;
 
 private:
     struct Voice {
-        VoiceId id;
         VoiceParams params;
         double time = 0;
         bool fresh = true; // started since the last advance: that frame's time is not its own
     };
-    const Voice* Find(VoiceId voice) const;
+    const Voice* Find(VoiceId voice) const { return m_Voices.Find(ToSlotId(voice)); }
 
-    std::vector<Voice> m_Voices;
-    VoiceId m_NextId = 0;
+    SlotPool<Voice> m_Voices;
     glm::vec3 m_ListenerPosition{0};
 };
 

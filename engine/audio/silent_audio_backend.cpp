@@ -7,17 +7,11 @@ namespace mq {
 
 VoiceId SilentAudioBackend::Play(const VoiceParams& params) {
     if (!params.clip || params.clip->SampleCount() == 0) return 0;
-    Voice v{++m_NextId, params};
-    if (m_NextId == 0) v.id = ++m_NextId; // 0 stays "none" when the count wraps
+    SlotId id = m_Voices.Acquire();
+    Voice& v = m_Voices[id.index];
+    v = Voice{params};
     v.params.pitch = std::clamp(params.pitch, MIN_PITCH, MAX_PITCH);
-    m_Voices.push_back(std::move(v));
-    return m_Voices.back().id;
-}
-
-const SilentAudioBackend::Voice* SilentAudioBackend::Find(VoiceId voice) const {
-    for (const Voice& v : m_Voices)
-        if (v.id == voice) return &v;
-    return nullptr;
+    return ToVoiceId(id);
 }
 
 void SilentAudioBackend::Update(VoiceId voice, const VoiceParams& params) {
@@ -30,7 +24,10 @@ void SilentAudioBackend::Update(VoiceId voice, const VoiceParams& params) {
 }
 
 void SilentAudioBackend::Stop(VoiceId voice) {
-    std::erase_if(m_Voices, [voice](const Voice& v) { return v.id == voice; });
+    if (Voice* v = m_Voices.Find(ToSlotId(voice))) {
+        v->params.clip.reset();
+        m_Voices.Release(ToSlotId(voice));
+    }
 }
 
 bool SilentAudioBackend::IsPlaying(VoiceId voice) const {
@@ -53,17 +50,20 @@ void SilentAudioBackend::SetListener(glm::vec3 position, glm::quat) {
 
 void SilentAudioBackend::Advance(float realSeconds) {
     if (!(realSeconds > 0)) return;
-    for (Voice& v : m_Voices) {
+    for (uint32_t i = 0; i < m_Voices.Size(); ++i) {
+        if (!m_Voices.IsLiveAt(i)) continue;
+        Voice& v = m_Voices[i];
         if (v.fresh) {
             v.fresh = false;
             continue;
         }
         v.time += static_cast<double>(realSeconds) * v.params.pitch;
         double length = v.params.clip->Length();
-        if (v.params.loop) v.time = std::fmod(v.time, length);
+        if (v.params.loop)
+            v.time = std::fmod(v.time, length);
+        else if (v.time >= length)
+            Stop(ToVoiceId(m_Voices.IdAt(i)));
     }
-    std::erase_if(m_Voices,
-                  [](const Voice& v) { return !v.params.loop && v.time >= v.params.clip->Length(); });
 }
 
 } // namespace mq

@@ -59,12 +59,10 @@ OpenAlAudioBackend::OpenAlAudioBackend(ALCdevice* device, ALCcontext* context)
     : m_Device(device), m_Context(context) {}
 
 OpenAlAudioBackend::~OpenAlAudioBackend() {
-    for (const Voice& v : m_Voices)
-        alSourceStop(v.source);
-    for (const Voice& v : m_Voices)
-        alDeleteSources(1, &v.source);
-    for (unsigned s : m_FreeSources)
-        alDeleteSources(1, &s);
+    for (uint32_t i = 0; i < m_Voices.Size(); ++i)
+        if (m_Voices.IsLiveAt(i)) alSourceStop(m_Voices[i].source);
+    for (uint32_t i = 0; i < m_Voices.Size(); ++i)
+        if (m_Voices[i].source) alDeleteSources(1, &m_Voices[i].source);
     for (auto& [clip, b] : m_Buffers)
         alDeleteBuffers(1, &b.buffer);
     alcMakeContextCurrent(nullptr);
@@ -99,61 +97,53 @@ VoiceId OpenAlAudioBackend::Play(const VoiceParams& params) {
     if (!params.clip || params.clip->SampleCount() == 0) return 0;
     unsigned buffer = BufferFor(params.clip);
     if (!buffer) return 0;
-    unsigned source = 0;
-    if (!m_FreeSources.empty()) {
-        source = m_FreeSources.back();
-        m_FreeSources.pop_back();
-    } else if (m_SourceCount < MAX_VOICES) {
+    if (m_Voices.Count() >= MAX_VOICES) return 0;
+    SlotId id = m_Voices.Acquire();
+    Voice& v = m_Voices[id.index];
+    if (!v.source) {
         alGetError();
-        alGenSources(1, &source);
-        if (alGetError() != AL_NO_ERROR) return 0;
-        ++m_SourceCount;
-    } else {
-        return 0;
+        alGenSources(1, &v.source);
+        if (alGetError() != AL_NO_ERROR) {
+            v.source = 0;
+            m_Voices.Release(id);
+            return 0;
+        }
     }
-    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
-    Apply(source, params);
-    alSourcePlay(source);
-    VoiceId id = ++m_NextId;
-    if (id == 0) id = ++m_NextId;
-    m_Voices.push_back({id, source, params.clip});
-    return id;
+    alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
+    Apply(v.source, params);
+    alSourcePlay(v.source);
+    v.clip = params.clip;
+    return ToVoiceId(id);
 }
 
-int OpenAlAudioBackend::Find(VoiceId voice) const {
-    for (size_t i = 0; i < m_Voices.size(); ++i)
-        if (m_Voices[i].id == voice) return static_cast<int>(i);
-    return -1;
-}
-
-void OpenAlAudioBackend::Release(size_t index) {
-    unsigned source = m_Voices[index].source;
-    alSourceStop(source);
-    alSourcei(source, AL_BUFFER, 0);
-    m_FreeSources.push_back(source);
-    m_Voices.erase(m_Voices.begin() + static_cast<std::ptrdiff_t>(index));
+void OpenAlAudioBackend::Release(SlotId voice) {
+    Voice& v = m_Voices.Get(voice);
+    alSourceStop(v.source);
+    alSourcei(v.source, AL_BUFFER, 0);
+    v.clip.reset();
+    m_Voices.Release(voice);
 }
 
 void OpenAlAudioBackend::Update(VoiceId voice, const VoiceParams& params) {
-    if (int i = Find(voice); i >= 0) Apply(m_Voices[i].source, params);
+    if (const Voice* v = m_Voices.Find(ToSlotId(voice))) Apply(v->source, params);
 }
 
 void OpenAlAudioBackend::Stop(VoiceId voice) {
-    if (int i = Find(voice); i >= 0) Release(static_cast<size_t>(i));
+    if (m_Voices.IsLive(ToSlotId(voice))) Release(ToSlotId(voice));
 }
 
 bool OpenAlAudioBackend::IsPlaying(VoiceId voice) const {
-    int i = Find(voice);
-    if (i < 0) return false;
+    const Voice* v = m_Voices.Find(ToSlotId(voice));
+    if (!v) return false;
     ALint state = AL_STOPPED;
-    alGetSourcei(m_Voices[i].source, AL_SOURCE_STATE, &state);
+    alGetSourcei(v->source, AL_SOURCE_STATE, &state);
     return state == AL_PLAYING;
 }
 
 float OpenAlAudioBackend::Time(VoiceId voice) const {
     if (!IsPlaying(voice)) return 0;
     float seconds = 0;
-    alGetSourcef(m_Voices[Find(voice)].source, AL_SEC_OFFSET, &seconds);
+    alGetSourcef(m_Voices.Find(ToSlotId(voice))->source, AL_SEC_OFFSET, &seconds);
     return seconds;
 }
 
@@ -167,10 +157,11 @@ void OpenAlAudioBackend::SetListener(glm::vec3 position, glm::quat rotation) {
 
 void OpenAlAudioBackend::Advance(float) {
     // The device keeps its own time: collect the voices that have finished.
-    for (size_t i = m_Voices.size(); i-- > 0;) {
+    for (uint32_t i = 0; i < m_Voices.Size(); ++i) {
+        if (!m_Voices.IsLiveAt(i)) continue;
         ALint state = AL_STOPPED;
         alGetSourcei(m_Voices[i].source, AL_SOURCE_STATE, &state);
-        if (state != AL_PLAYING) Release(i);
+        if (state != AL_PLAYING) Release(m_Voices.IdAt(i));
     }
     for (auto it = m_Buffers.begin(); it != m_Buffers.end();) {
         if (it->second.clip.expired()) {

@@ -32,12 +32,11 @@ public:
 private:
     OpenAlAudioBackend(ALCdevice* device, ALCcontext* context);
     unsigned BufferFor(const std::shared_ptr<const AudioClip>& clip);
-    void Release(size_t voiceIndex);
-    int Find(VoiceId voice) const;
+    void Release(SlotId voice);
 
+    // A slot keeps its device source when the voice ends, for the next voice in it.
     struct Voice {
-        VoiceId id;
-        unsigned source;
+        unsigned source = 0;
         std::shared_ptr<const AudioClip> clip; // kept alive while it plays
     };
     struct Buffer {
@@ -47,11 +46,8 @@ private:
 
     ALCdevice* m_Device;
     ALCcontext* m_Context;
-    std::vector<Voice> m_Voices;
-    std::vector<unsigned> m_FreeSources;
-    size_t m_SourceCount = 0;
+    SlotPool<Voice> m_Voices;
     std::unordered_map<const AudioClip*, Buffer> m_Buffers;
-    VoiceId m_NextId = 0;
 };
 
 } // namespace mq

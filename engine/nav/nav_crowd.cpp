@@ -75,8 +75,8 @@ void NavCrowd::Grow() {
         glm::vec3 position;
     };
     std::vector<Saved> saved;
-    for (int i = 0; i < static_cast<int>(m_Slots.size()); ++i)
-        if (m_Slots[i].index >= 0) saved.push_back({i, Position(i)});
+    for (uint32_t i = 0; i < m_Slots.Size(); ++i)
+        if (m_Slots.IsLiveAt(i)) saved.push_back({static_cast<int>(i), Position(static_cast<int>(i))});
     if (!Init(m_Capacity * 2)) {
         Log::Error("Navigation: the crowd could not grow past {} agents", m_Capacity);
         return;
@@ -104,17 +104,9 @@ int NavCrowd::Place(glm::vec3 position, const NavAgentParams& params) {
 int NavCrowd::Join(glm::vec3 position, const NavAgentParams& params) {
     int index = Place(position, params);
     if (index < 0) return -1;
-    int id;
-    if (!m_FreeSlots.empty()) {
-        id = m_FreeSlots.back();
-        m_FreeSlots.pop_back();
-    } else {
-        id = static_cast<int>(m_Slots.size());
-        m_Slots.emplace_back();
-    }
+    uint32_t id = m_Slots.Acquire().index;
     m_Slots[id] = Slot{index, params};
-    ++m_Count;
-    return id;
+    return static_cast<int>(id);
 }
 
 void NavCrowd::Leave(int id) {
@@ -122,8 +114,7 @@ void NavCrowd::Leave(int id) {
     Slot& slot = m_Slots[id];
     m_Crowd->removeAgent(slot.index);
     slot = Slot{};
-    m_FreeSlots.push_back(id);
-    --m_Count;
+    m_Slots.Release(m_Slots.IdAt(static_cast<uint32_t>(id)));
 }
 
 void NavCrowd::SetParams(int id, const NavAgentParams& params) {
@@ -176,14 +167,14 @@ void NavCrowd::Teleport(int id, glm::vec3 position) {
 }
 
 void NavCrowd::Update(float dt) {
-    for (Slot& slot : m_Slots)
-        slot.arrived = false;
-    if (!m_Crowd || !(dt > 0) || m_Count == 0) return;
+    for (uint32_t id = 0; id < m_Slots.Size(); ++id)
+        m_Slots[id].arrived = false;
+    if (!m_Crowd || !(dt > 0) || m_Slots.Count() == 0) return;
     m_Crowd->update(dt, nullptr);
 
     const float climb = m_Mesh.Config().maxClimb;
-    for (int id = 0; id < static_cast<int>(m_Slots.size()); ++id) {
-        Slot& slot = m_Slots[id];
+    for (int id = 0; id < static_cast<int>(m_Slots.Size()); ++id) {
+        Slot& slot = m_Slots[static_cast<uint32_t>(id)];
         if (slot.index < 0 || !slot.hasTarget) continue;
         const dtCrowdAgent* ag = m_Crowd->getAgent(slot.index);
         if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) continue;

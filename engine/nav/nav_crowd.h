@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/slot_pool.h"
 #include "engine/nav/nav_mesh.h"
 
 class dtCrowd;
@@ -23,8 +24,9 @@ struct NavAgentParams {
     bool operator==(const NavAgentParams&) const = default;
 };
 
-// The agents that are walking a path over one mesh, moved together each frame. Agents keep
-// their id for as long as they are in the crowd; the crowd grows when it is full.
+// The agents that are walking a path over one mesh, moved together each frame. An agent's id
+// is its slot in the crowd, kept for as long as it is in the crowd and handed to the next
+// agent once it leaves; the crowd grows when it is full.
 class NavCrowd {
 public:
     // How close to its target an agent must come before it is put exactly on it.
@@ -40,10 +42,8 @@ public:
     // Places an agent at the surface point nearest `position`. -1 when the mesh has no surface.
     int Join(glm::vec3 position, const NavAgentParams& params);
     void Leave(int id);
-    bool Contains(int id) const {
-        return id >= 0 && id < static_cast<int>(m_Slots.size()) && m_Slots[id].index >= 0;
-    }
-    int Count() const { return m_Count; }
+    bool Contains(int id) const { return id >= 0 && m_Slots.IsLiveAt(static_cast<uint32_t>(id)); }
+    int Count() const { return static_cast<int>(m_Slots.Count()); }
 
     void SetParams(int id, const NavAgentParams& params);
     // Walk to the surface point nearest `target`. False when there is none.
@@ -88,9 +88,7 @@ private:
     const NavMesh& m_Mesh;
     dtCrowd* m_Crowd = nullptr;
     int m_Capacity = 0;
-    int m_Count = 0;
-    std::vector<Slot> m_Slots;
-    std::vector<int> m_FreeSlots;
+    SlotPool<Slot> m_Slots;
 };
 
 } // namespace mq

@@ -5,27 +5,19 @@
 namespace mq {
 
 uint32_t SweepAndPrune::Add(Role role, const Aabb& bounds, uint32_t user) {
-    uint32_t idx;
-    if (!m_FreeProxies.empty()) {
-        idx = m_FreeProxies.back();
-        m_FreeProxies.pop_back();
-    } else {
-        idx = static_cast<uint32_t>(m_Proxies.size());
-        m_Proxies.emplace_back();
-    }
+    uint32_t idx = m_Proxies.Acquire().index;
     m_Proxies[idx] = {bounds, user, role};
     m_Order.push_back(idx); // the next sort moves it into place
     return idx;
 }
 
 void SweepAndPrune::Remove(uint32_t proxy) {
+    m_Proxies.Release(m_Proxies.IdAt(proxy));
     m_Order.erase(std::find(m_Order.begin(), m_Order.end(), proxy));
-    m_FreeProxies.push_back(proxy);
 }
 
 void SweepAndPrune::Clear() {
-    m_Proxies.clear();
-    m_FreeProxies.clear();
+    m_Proxies.Clear();
     m_Order.clear();
     m_ActiveBodies.clear();
     m_ActiveVolumes.clear();

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/slot_pool.h"
 #include "engine/physics/shapes.h"
 
 namespace mq {
@@ -15,7 +16,8 @@ class SweepAndPrune {
 public:
     enum class Role : uint8_t { Body, Volume };
 
-    // `user` is handed back to the visitor for this proxy.
+    // `user` is handed back to the visitor for this proxy. A proxy is named by its slot index
+    // while it is in use.
     uint32_t Add(Role role, const Aabb& bounds, uint32_t user);
     void Remove(uint32_t proxy);
     void Move(uint32_t proxy, const Aabb& bounds) { m_Proxies[proxy].bounds = bounds; }
@@ -39,8 +41,7 @@ private:
     template <class Visit>
     void Sweep(uint32_t idx, std::vector<uint32_t>& others, Visit& visit);
 
-    std::vector<Proxy> m_Proxies;
-    std::vector<uint32_t> m_FreeProxies;
+    SlotPool<Proxy> m_Proxies;
     std::vector<uint32_t> m_Order; // used proxies by lower bound on m_Axis
     std::vector<uint32_t> m_ActiveBodies;
     std::vector<uint32_t> m_ActiveVolumes;

@@ -67,7 +67,7 @@ public:
 private:
     friend class TriggerWorld;
     TriggerWorld* m_World = nullptr; // set while it takes part
-    uint32_t m_Slot = 0;
+    SlotId m_Entry;                  // in the world's entries
 };
 
 } // namespace mq

@@ -18,10 +18,9 @@ TriggerWorld::~TriggerWorld() {
 }
 
 void TriggerWorld::DetachAll() {
-    for (Entry& e : m_Entries)
-        if (e.collider) e.collider->m_World = nullptr;
-    m_Entries.clear();
-    m_FreeSlots.clear();
+    for (uint32_t slot = 0; slot < m_Entries.Size(); ++slot)
+        if (Collider* c = m_Entries[slot].collider) c->m_World = nullptr;
+    m_Entries.Clear();
     m_Broad.Clear();
     m_Contacts.clear();
     m_Queue.clear();
@@ -31,22 +30,15 @@ void TriggerWorld::DetachAll() {
 void TriggerWorld::Add(Collider& collider) {
     if (collider.m_World == this) return;
     if (collider.m_World) collider.m_World->Remove(collider);
-    uint32_t slot;
-    if (!m_FreeSlots.empty()) {
-        slot = m_FreeSlots.back();
-        m_FreeSlots.pop_back();
-    } else {
-        slot = static_cast<uint32_t>(m_Entries.size());
-        m_Entries.emplace_back();
-    }
-    Entry& e = m_Entries[slot];
+    SlotId id = m_Entries.Acquire();
+    Entry& e = m_Entries[id.index];
     e.collider = &collider;
     e.serial = ++m_NextSerial;
     e.volume = collider.isTrigger;
     e.shape = collider.ComputeWorldShape();
-    e.proxy = m_Broad.Add(e.volume ? Role::Volume : Role::Body, e.shape.Bounds(), slot);
+    e.proxy = m_Broad.Add(e.volume ? Role::Volume : Role::Body, e.shape.Bounds(), id.index);
     collider.m_World = this;
-    collider.m_Slot = slot;
+    collider.m_Entry = id;
 }
 
 void TriggerWorld::Remove(Collider& collider) {
@@ -61,8 +53,9 @@ void TriggerWorld::Forget(Collider& collider) {
 // (the waiting enter is dropped when raised, because the body's slot no longer matches).
 void TriggerWorld::Unlink(Collider& collider, bool raiseExits) {
     if (collider.m_World != this) return;
-    uint32_t slot = collider.m_Slot;
-    Entry& e = m_Entries[slot];
+    const SlotId id = collider.m_Entry;
+    const uint32_t slot = id.index;
+    Entry& e = m_Entries.Get(id);
     bool body = !e.volume;
     if (body) {
         if (raiseExits)
@@ -80,7 +73,7 @@ void TriggerWorld::Unlink(Collider& collider, bool raiseExits) {
     }
     m_Broad.Remove(e.proxy);
     e = Entry{};
-    m_FreeSlots.push_back(slot);
+    m_Entries.Release(id);
     collider.m_World = nullptr;
     if (body && raiseExits && !m_Busy) {
         BusyScope busy(*this);
@@ -105,14 +98,15 @@ void TriggerWorld::Step() {
     }
     BusyScope busy(*this);
     // A collider whose role was changed leaves (a body with its exits) and joins again.
-    for (uint32_t slot = 0; slot < m_Entries.size(); ++slot) {
+    for (uint32_t slot = 0; slot < m_Entries.Size(); ++slot) {
         Collider* c = m_Entries[slot].collider;
         if (c && m_Entries[slot].volume != c->isTrigger) {
             Unlink(*c, true);
             Add(*c);
         }
     }
-    for (Entry& e : m_Entries) {
+    for (uint32_t slot = 0; slot < m_Entries.Size(); ++slot) {
+        Entry& e = m_Entries[slot];
         if (!e.collider) continue;
         e.shape = e.collider->ComputeWorldShape();
         m_Broad.Move(e.proxy, e.shape.Bounds());
@@ -175,7 +169,7 @@ void TriggerWorld::Drain() {
 bool TriggerWorld::IsInside(const Collider& body, const Collider& volume) const {
     if (body.m_World != this || volume.m_World != this) return false;
     for (const Contact& c : m_Contacts)
-        if (c.body == body.m_Slot && c.volume == volume.m_Slot) return true;
+        if (c.body == body.m_Entry.index && c.volume == volume.m_Entry.index) return true;
     return false;
 }
 

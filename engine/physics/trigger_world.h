@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/slot_pool.h"
 #include "engine/physics/broad_phase.h"
 #include "engine/physics/shapes.h"
 #include "engine/scene/scene.h"
@@ -87,8 +88,7 @@ private:
     bool EnterPending(const Contact& pair) const;
     void Drain();
 
-    std::vector<Entry> m_Entries;
-    std::vector<uint32_t> m_FreeSlots;
+    SlotPool<Entry> m_Entries; // free entries are reset: no collider
     uint64_t m_NextSerial = 0;
     SweepAndPrune m_Broad;
     std::vector<Contact> m_Contacts; // sorted

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/core/slot_pool.h"
+
 namespace mq {
 
 class Component;
@@ -52,31 +54,27 @@ struct WaitUntil {
 class RoutineHandle {
 public:
     RoutineHandle() = default;
-    RoutineHandle(RoutineScheduler* s, uint32_t index, uint32_t generation)
-        : m_Scheduler(s), m_Index(index), m_Generation(generation) {}
+    RoutineHandle(RoutineScheduler* s, SlotId id) : m_Scheduler(s), m_Id(id) {}
     bool IsRunning() const;
     void Stop();
     explicit operator bool() const { return IsRunning(); }
 
 private:
     RoutineScheduler* m_Scheduler = nullptr;
-    uint32_t m_Index = 0;
-    uint32_t m_Generation = 0;
+    SlotId m_Id;
 };
 
 // A call after a delay, independent of any object's activation. Kill() cancels it.
 class DelayedCall {
 public:
     DelayedCall() = default;
-    DelayedCall(RoutineScheduler* s, uint32_t index, uint32_t generation)
-        : m_Scheduler(s), m_Index(index), m_Generation(generation) {}
+    DelayedCall(RoutineScheduler* s, SlotId id) : m_Scheduler(s), m_Id(id) {}
     bool IsPending() const;
     void Kill();
 
 private:
     RoutineScheduler* m_Scheduler = nullptr;
-    uint32_t m_Index = 0;
-    uint32_t m_Generation = 0;
+    SlotId m_Id;
 };
 
 } // namespace mq

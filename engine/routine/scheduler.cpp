@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/scene/component.h"
-
 namespace mq {
 namespace {
 // Resume on the first frame at or after the deadline, forgiving the rounding of summed steps.
@@ -15,43 +13,33 @@ void detail::RoutineAwaiter::await_suspend(std::coroutine_handle<Routine::promis
 }
 
 bool RoutineHandle::IsRunning() const {
-    return m_Scheduler && m_Scheduler->IsRunning(m_Index, m_Generation);
+    return m_Scheduler && m_Scheduler->IsRunning(m_Id);
 }
 void RoutineHandle::Stop() {
-    if (m_Scheduler) m_Scheduler->Stop(m_Index, m_Generation);
+    if (m_Scheduler) m_Scheduler->Stop(m_Id);
 }
 bool DelayedCall::IsPending() const {
-    return m_Scheduler && m_Scheduler->IsPending(m_Index, m_Generation);
+    return m_Scheduler && m_Scheduler->IsPending(m_Id);
 }
 void DelayedCall::Kill() {
-    if (m_Scheduler) m_Scheduler->Kill(m_Index, m_Generation);
+    if (m_Scheduler) m_Scheduler->Kill(m_Id);
 }
 
-RoutineScheduler::RoutineScheduler() {
-    m_Slots.resize(1); // slot 0 is the end marker of the per-owner lists
-    m_SlotConditions.resize(1);
-    m_Calls.resize(1);
-}
+RoutineScheduler::RoutineScheduler() = default;
 
 RoutineScheduler::~RoutineScheduler() {
-    for (uint32_t i = 1; i < m_Slots.size(); ++i)
-        if (m_Slots[i].state != State::Free && !m_Slots[i].executing) {
+    for (uint32_t i = 0; i < m_Slots.Size(); ++i)
+        if (m_Slots.IsLiveAt(i) && !m_Slots[i].executing) {
             Unlink(i);
             m_Slots[i].handle.destroy();
         }
 }
 
-RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
+RoutineHandle RoutineScheduler::Start(RoutineOwner* owner, Routine routine) {
     if (!routine.Valid()) return {};
-    uint32_t index;
-    if (!m_FreeSlots.empty()) {
-        index = m_FreeSlots.back();
-        m_FreeSlots.pop_back();
-    } else {
-        index = static_cast<uint32_t>(m_Slots.size());
-        m_Slots.emplace_back();
-        m_SlotConditions.emplace_back();
-    }
+    const SlotId id = m_Slots.Acquire();
+    const uint32_t index = id.index;
+    if (index >= m_SlotConditions.size()) m_SlotConditions.resize(index + 1);
     Slot& s = m_Slots[index];
     s.handle = routine.Release();
     s.handle.promise().scheduler = this;
@@ -59,16 +47,14 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     s.owner = owner;
     s.state = State::Running;
     s.stopRequested = false;
-    s.prevOfOwner = s.nextOfOwner = 0;
+    s.prevOfOwner = s.nextOfOwner = NONE;
     if (owner) {
-        s.nextOfOwner = owner->m_FirstRoutine;
-        if (s.nextOfOwner) m_Slots[s.nextOfOwner].prevOfOwner = index;
-        owner->m_FirstRoutine = index;
+        s.nextOfOwner = owner->m_First;
+        if (s.nextOfOwner != NONE) m_Slots[s.nextOfOwner].prevOfOwner = index;
+        owner->m_First = index;
     }
-    ++m_Running;
-    RoutineHandle handle(this, index, s.generation);
     Resume(index);
-    return handle;
+    return RoutineHandle(this, id);
 }
 
 void RoutineScheduler::Resume(uint32_t index) {
@@ -125,13 +111,13 @@ void RoutineScheduler::PushTimer(std::vector<Timer>& heap, double deadline, uint
 void RoutineScheduler::Unlink(uint32_t index) {
     Slot& s = m_Slots[index];
     if (!s.owner) return;
-    if (s.prevOfOwner)
+    if (s.prevOfOwner != NONE)
         m_Slots[s.prevOfOwner].nextOfOwner = s.nextOfOwner;
     else
-        s.owner->m_FirstRoutine = s.nextOfOwner;
-    if (s.nextOfOwner) m_Slots[s.nextOfOwner].prevOfOwner = s.prevOfOwner;
+        s.owner->m_First = s.nextOfOwner;
+    if (s.nextOfOwner != NONE) m_Slots[s.nextOfOwner].prevOfOwner = s.prevOfOwner;
     s.owner = nullptr;
-    s.prevOfOwner = s.nextOfOwner = 0;
+    s.prevOfOwner = s.nextOfOwner = NONE;
 }
 
 void RoutineScheduler::Release(uint32_t index) {
@@ -142,32 +128,30 @@ void RoutineScheduler::Release(uint32_t index) {
     s.state = State::Free;
     m_SlotConditions[index] = nullptr;
     s.stopRequested = false;
-    s.generation++;
     ++s.waitSeq; // invalidates timers still in a heap
-    --m_Running;
-    m_FreeSlots.push_back(index);
+    m_Slots.Release(m_Slots.IdAt(index));
     h.destroy(); // locals' destructors may run game code; the slot is already consistent
 }
 
-bool RoutineScheduler::IsRunning(uint32_t index, uint32_t generation) const {
-    return index < m_Slots.size() && m_Slots[index].generation == generation &&
-           m_Slots[index].state != State::Free && !m_Slots[index].stopRequested;
+bool RoutineScheduler::IsRunning(SlotId id) const {
+    const Slot* s = m_Slots.Find(id);
+    return s && !s->stopRequested;
 }
 
-void RoutineScheduler::Stop(uint32_t index, uint32_t generation) {
-    if (!IsRunning(index, generation)) return;
-    Slot& s = m_Slots[index];
+void RoutineScheduler::Stop(SlotId id) {
+    if (!IsRunning(id)) return;
+    Slot& s = m_Slots[id.index];
     if (s.executing) {
         s.stopRequested = true; // freed when it next suspends or returns
-        Unlink(index);
+        Unlink(id.index);
         return;
     }
-    Release(index);
+    Release(id.index);
 }
 
-void RoutineScheduler::StopAll(Component* owner) {
-    while (uint32_t index = owner->m_FirstRoutine)
-        Stop(index, m_Slots[index].generation);
+void RoutineScheduler::StopAll(RoutineOwner& owner) {
+    while (owner.m_First != NONE)
+        Stop(m_Slots.IdAt(owner.m_First));
 }
 
 // A wait filed during this pass counts from the next frame on, however short it is: a
@@ -197,14 +181,10 @@ void RoutineScheduler::FireCalls(std::vector<Timer>& heap, double now) {
         std::pop_heap(heap.begin(), heap.end(), TimerLater{});
         Timer t = heap.back();
         heap.pop_back();
-        Call& c = m_Calls[t.index];
-        if (!c.pending || c.generation != t.seq) continue;
-        std::function<void()> action = std::move(c.action);
-        c.action = nullptr;
-        c.pending = false;
-        c.generation++;
-        --m_PendingCalls;
-        m_FreeCalls.push_back(t.index);
+        const SlotId id{t.index, t.seq};
+        if (!m_Calls.IsLive(id)) continue;
+        std::function<void()> action = std::move(m_Calls[t.index].action);
+        ReleaseCall(id);
         action();
     }
 }
@@ -249,35 +229,20 @@ void RoutineScheduler::Step(double gameTime, double realTime) {
 }
 
 DelayedCall RoutineScheduler::Invoke(float seconds, std::function<void()> action, bool realTime) {
-    uint32_t index;
-    if (!m_FreeCalls.empty()) {
-        index = m_FreeCalls.back();
-        m_FreeCalls.pop_back();
-    } else {
-        index = static_cast<uint32_t>(m_Calls.size());
-        m_Calls.emplace_back();
-    }
-    Call& c = m_Calls[index];
-    c.action = std::move(action);
-    c.pending = true;
-    ++m_PendingCalls;
+    const SlotId id = m_Calls.Acquire();
+    m_Calls[id.index].action = std::move(action);
     double now = realTime ? m_RealTime : m_GameTime;
-    PushTimer(realTime ? m_RealCalls : m_GameCalls, now + std::max(0.0f, seconds), index, c.generation);
-    return DelayedCall(this, index, c.generation);
+    PushTimer(realTime ? m_RealCalls : m_GameCalls, now + std::max(0.0f, seconds), id.index, id.generation);
+    return DelayedCall(this, id);
 }
 
-bool RoutineScheduler::IsPending(uint32_t index, uint32_t generation) const {
-    return index < m_Calls.size() && m_Calls[index].generation == generation && m_Calls[index].pending;
+void RoutineScheduler::Kill(SlotId id) {
+    if (IsPending(id)) ReleaseCall(id);
 }
 
-void RoutineScheduler::Kill(uint32_t index, uint32_t generation) {
-    if (!IsPending(index, generation)) return;
-    Call& c = m_Calls[index];
-    c.action = nullptr;
-    c.pending = false;
-    c.generation++;
-    --m_PendingCalls;
-    m_FreeCalls.push_back(index);
+void RoutineScheduler::ReleaseCall(SlotId id) {
+    m_Calls[id.index].action = nullptr;
+    m_Calls.Release(id);
 }
 
 } // namespace mq

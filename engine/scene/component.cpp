@@ -52,11 +52,11 @@ RoutineHandle Component::StartRoutine(Routine routine) {
                      m_Node ? m_Node->Name() : std::string("?"));
         return {};
     }
-    return scene->Routines().Start(this, std::move(routine));
+    return scene->Routines().Start(&m_Routines, std::move(routine));
 }
 
 void Component::StopAllRoutines() {
-    if (Scene* s = GetScene()) s->Routines().StopAll(this);
+    if (Scene* s = GetScene()) s->Routines().StopAll(m_Routines);
 }
 
 } // namespace mq

@@ -4,7 +4,7 @@
 
 #include "engine/reflect/fields.h"
 #include "engine/routine/routine.h"
-#include "engine/routine/scheduler.h"
+#include "engine/routine/routine_owner.h"
 #include "engine/scene/object.h"
 
 namespace mq {
@@ -79,9 +79,8 @@ public:
 private:
     friend class Node;
     friend class Scene;
-    friend class RoutineScheduler;
     Node* m_Node = nullptr;
-    uint32_t m_FirstRoutine = 0; // head of this component's routines in the scheduler
+    RoutineOwner m_Routines;
     bool m_Enabled = true;
     bool m_Created = false;
     bool m_Started = false;

@@ -4,50 +4,42 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/slot_pool.h"
+
 namespace mq {
 
 // Identity of every scene object (nodes and components). Slots are reused, but a slot's
-// generation grows on every release, so a stale handle never matches a newer object.
-struct ObjectId {
-    uint32_t index = 0;
-    uint32_t generation = 0;
-    bool operator==(const ObjectId&) const = default;
-};
+// generation moves on with every release, so a stale handle never matches a newer object.
+using ObjectId = SlotId;
 
 class Object;
 
 // Main-thread registry of live objects.
 class ObjectRegistry {
 public:
-    static ObjectId Acquire(Object* object);
-    static void Release(ObjectId id);
-    static Object* Find(ObjectId id) {
-        auto& slots = Slots();
-        if (id.index >= slots.size()) return nullptr;
-        const Slot& s = slots[id.index];
-        return s.generation == id.generation ? s.object : nullptr;
+    static ObjectId Acquire(Object* object) {
+        ObjectId id = Slots().Acquire();
+        Slots()[id.index] = object;
+        return id;
     }
-    static size_t LiveCount();
+    static void Release(ObjectId id) {
+        if (!Slots().IsLive(id)) return;
+        Slots()[id.index] = nullptr;
+        Slots().Release(id);
+    }
+    static Object* Find(ObjectId id) {
+        Object* const* object = Slots().Find(id);
+        return object ? *object : nullptr;
+    }
+    static size_t LiveCount() { return Slots().Count(); }
 
 private:
-    struct Slot {
-        uint32_t generation = 1;
-        Object* object = nullptr;
-    };
-    static std::vector<Slot>& Slots();
-    static std::vector<uint32_t>& FreeList();
+    // Defined here so liveness checks inline. The default id matches no slot: it is always empty.
+    static SlotPool<Object*>& Slots() {
+        static SlotPool<Object*> slots;
+        return slots;
+    }
 };
-
-// Defined here so liveness checks inline. Slot 0 is never handed out, so a zero id is always empty.
-inline std::vector<ObjectRegistry::Slot>& ObjectRegistry::Slots() {
-    static std::vector<Slot> slots(1);
-    return slots;
-}
-
-inline std::vector<uint32_t>& ObjectRegistry::FreeList() {
-    static std::vector<uint32_t> free;
-    return free;
-}
 
 class Object {
 public:

@@ -135,7 +135,7 @@ void Scene::EnabledChanged(Component& c) {
 
 void Scene::StopRoutinesBelow(Node& node) {
     for (auto& c : node.m_Components)
-        m_Routines.StopAll(c.get());
+        m_Routines.StopAll(c->m_Routines);
     for (auto& child : node.m_Children)
         StopRoutinesBelow(*child);
 }
@@ -153,7 +153,7 @@ void Scene::ActivityChanged(Node& node) {
         if (c->m_Node->m_ActiveInHierarchy) {
             Enable(*c);
         } else {
-            m_Routines.StopAll(c);
+            m_Routines.StopAll(c->m_Routines);
             Disable(*c);
         }
     }
@@ -180,7 +180,7 @@ void Scene::DestroyNow(Node& node) {
     struct Walk {
         static void Off(Scene& s, Node& n) {
             for (auto& c : n.m_Components) {
-                s.m_Routines.StopAll(c.get());
+                s.m_Routines.StopAll(c->m_Routines);
                 s.Disable(*c);
             }
             for (size_t i = 0; i < n.m_Children.size(); ++i)

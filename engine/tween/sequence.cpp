@@ -16,14 +16,14 @@ constexpr int MAX_ROUNDS_PER_STEP = 64;
 
 void TweenSystem::AddElement(const Sequence& sequence, Element element, const Tween* child,
                              std::function<void()> callback) {
-    Record* s = sequence.m_System == this ? Find(sequence.m_Index, sequence.m_Generation) : nullptr;
+    Record* s = sequence.m_System == this ? Find(sequence.m_Id) : nullptr;
     if (!s) return;
     if (s->started) {
         Log::Error("A sequence can only be filled in before it starts");
         return;
     }
     if (child) {
-        Record* c = child->m_System == this ? Find(child->m_Index, child->m_Generation) : nullptr;
+        Record* c = child->m_System == this ? Find(child->m_Id) : nullptr;
         if (!c) {
             Log::Error("A tween that is over cannot join a sequence");
             return;
@@ -40,12 +40,12 @@ void TweenSystem::AddElement(const Sequence& sequence, Element element, const Tw
             Log::Error("A tween that has started cannot join a sequence");
             return;
         }
-        c->parent = sequence.m_Index;
+        c->parent = sequence.m_Id.index;
         LeaveActiveList(*c);
-        element.ref = child->m_Index;
+        element.ref = child->m_Id.index;
     } else if (element.IsCallback()) {
         if (!callback) return;
-        element.ref = m_Callbacks.Acquire();
+        element.ref = m_Callbacks.Acquire().index;
         m_Callbacks[element.ref].fn = std::move(callback);
         m_Callbacks[element.ref].next = NONE;
     }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/core/slot_pool.h"
 #include "engine/tween/ease.h"
 
 namespace mq {
@@ -64,12 +65,10 @@ public:
 
 protected:
     friend class TweenSystem;
-    Tween(TweenSystem* system, uint32_t index, uint32_t generation)
-        : m_System(system), m_Index(index), m_Generation(generation) {}
+    Tween(TweenSystem* system, SlotId id) : m_System(system), m_Id(id) {}
 
     TweenSystem* m_System = nullptr;
-    uint32_t m_Index = 0;
-    uint32_t m_Generation = 0;
+    SlotId m_Id;
 };
 
 // A timeline of tweens and callbacks played as one tween. It can be filled in until it

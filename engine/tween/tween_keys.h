@@ -1,10 +1,12 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "engine/tween/tween_pool.h"
-
 namespace mq::tweening {
+
+// No slot: the end of a list, or a link not made.
+inline constexpr uint32_t NONE = 0xFFFFFFFFu;
 
 // Target key → the tweens made for it, as a list threaded through the tween records, so
 // killing or asking about one target costs only that target's tweens. Open addressing with

@@ -10,7 +10,7 @@
 #include "engine/scene/node.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tween.h"
-#include "engine/tween/tween_pool.h"
+#include "engine/tween/tween_keys.h"
 
 // The tween system's inner records. Game code uses the handles in tween.h instead.
 namespace mq::tweening {
@@ -88,9 +88,9 @@ struct alignas(64) Record {
     uint8_t axes = AXIS_ALL;
     RotatePath path = RotatePath::Shortest;
     bool started = false;
-    bool playing = false;   // started, on its own (not in a sequence), not a sequence, not over
-    uint32_t parent = NONE; // the sequence that plays this tween
-    uint32_t generation = 1;
+    bool playing = false;    // started, on its own (not in a sequence), not a sequence, not over
+    uint32_t parent = NONE;  // the sequence that plays this tween
+    uint32_t generation = 0; // kept by the pool; moved on once the tween is over, too
     CallbackList onUpdate;
     void* target = nullptr; // the Node, or the value's Accessor
     ObjectId nodeId;        // tells whether the node still exists

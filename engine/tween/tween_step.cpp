@@ -82,6 +82,109 @@ float WrapHalfTurn(float degrees) {
 // Records are fetched this many tweens ahead of the one being updated.
 constexpr size_t PREFETCH_AHEAD = 4;
 
+struct RoundEnds {
+    glm::vec4 from, to;
+};
+
+// Incremental rounds carry on from where the last one ended (rotations and turns count their
+// rounds themselves).
+RoundEnds EndsOfRound(const Record& r, float k) {
+    if (k == 0 || r.kind == Kind::Turn || r.kind == Kind::Rotation || r.kind == Kind::LocalRotation)
+        return {r.from, r.to};
+    glm::vec4 step = (r.to - r.from) * k;
+    return {r.from + step, r.to + step};
+}
+
+// Through the accessor; only the tween's axes change when the current value can be read.
+void WriteValue(const Record& r, glm::vec4 v) {
+    Accessor& accessor = *r.GetAccessor();
+    switch (r.kind) {
+    case Kind::Value1:
+        if (auto* acc = std::get_if<Access<float>>(&accessor)) acc->set(v.x);
+        break;
+    case Kind::Value2:
+        if (auto* acc = std::get_if<Access<glm::vec2>>(&accessor))
+            acc->set(r.axes == AXIS_ALL || !acc->get ? glm::vec2(v) : Merge<2>(acc->get(), v, r.axes));
+        break;
+    case Kind::Value3:
+        if (auto* acc = std::get_if<Access<glm::vec3>>(&accessor))
+            acc->set(r.axes == AXIS_ALL || !acc->get ? glm::vec3(v) : Merge<3>(acc->get(), v, r.axes));
+        break;
+    default:
+        if (auto* acc = std::get_if<Access<glm::vec4>>(&accessor))
+            acc->set(r.axes == AXIS_ALL || !acc->get ? v : Merge<4>(acc->get(), v, r.axes));
+        break;
+    }
+}
+
+// The shortest way between the two orientations, turned on by `k` whole rounds.
+glm::quat RotationAt(const Record& r, float p, float k) {
+    glm::quat from = AsQuat(r.from), to = AsQuat(r.to);
+    glm::quat q = SlerpShortest(from, to, p);
+    if (k == 0) return q;
+    glm::quat delta = to * glm::inverse(from);
+    if (delta.w < 0) delta = -delta; // the short way round
+    return Repeat(delta, k) * q;
+}
+
+void WriteTransform(const Record& r, Transform& t, float p, float k) {
+    RoundEnds ends = EndsOfRound(r, k);
+    switch (r.kind) {
+    case Kind::Position: {
+        glm::vec3 v = Mix(ends.from, ends.to, p);
+        t.SetPosition(r.axes == AXIS_ALL ? v : Merge<3>(t.Position(), v, r.axes));
+        break;
+    }
+    case Kind::LocalPosition: {
+        glm::vec3 v = Mix(ends.from, ends.to, p);
+        t.SetLocalPosition(r.axes == AXIS_ALL ? v : Merge<3>(t.LocalPosition(), v, r.axes));
+        break;
+    }
+    case Kind::Scale: {
+        glm::vec3 v = Mix(ends.from, ends.to, p);
+        t.SetLocalScale(r.axes == AXIS_ALL ? v : Merge<3>(t.LocalScale(), v, r.axes));
+        break;
+    }
+    case Kind::Jump:
+    case Kind::LocalJump: {
+        glm::vec3 v = Mix(ends.from, ends.to, p);
+        v.y += r.extra.x * Hop(p, r.extra.y);
+        if (r.kind == Kind::Jump)
+            t.SetPosition(v);
+        else
+            t.SetLocalPosition(v);
+        break;
+    }
+    case Kind::Rotation:
+        t.SetRotation(RotationAt(r, p, k));
+        break;
+    case Kind::LocalRotation:
+        t.SetLocalRotation(RotationAt(r, p, k));
+        break;
+    case Kind::Euler:
+        t.SetEulerAngles(Mix(ends.from, ends.to, p));
+        break;
+    case Kind::LocalEuler:
+        t.SetLocalEulerAngles(Mix(ends.from, ends.to, p));
+        break;
+    case Kind::Turn: {
+        // Whole rounds are wrapped in double so a spin that runs for hours stays exact.
+        double degrees =
+            std::fmod(static_cast<double>(k) * r.extra.w, 360.0) + static_cast<double>(p) * r.extra.w;
+        float radians = static_cast<float>(degrees * std::numbers::pi / 180.0);
+        t.SetLocalRotation(AsQuat(r.from) * glm::angleAxis(radians, glm::vec3(r.extra)));
+        break;
+    }
+    case Kind::Punch: {
+        float w = PunchWave(p, r.extra.x, r.extra.y);
+        t.SetLocalRotation(AsQuat(r.from) * EulerToQuat(glm::vec3(r.to) * w));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 void TweenSystem::Step(float dt) {
@@ -277,104 +380,14 @@ bool TweenSystem::Render(Record& r) {
 }
 
 bool TweenSystem::Apply(Record& r, float p, float k) {
-    glm::vec4 a = r.from, b = r.to;
-    if (k != 0 && r.kind != Kind::Turn && r.kind != Kind::Rotation && r.kind != Kind::LocalRotation) {
-        glm::vec4 step = (r.to - r.from) * k; // incremental rounds carry on from the last end
-        a += step;
-        b += step;
-    }
     if (r.kind <= Kind::Value4) {
-        Accessor& accessor = *r.GetAccessor();
-        glm::vec4 v = Mix(a, b, p);
-        switch (r.kind) {
-        case Kind::Value1:
-            if (auto* acc = std::get_if<Access<float>>(&accessor)) acc->set(v.x);
-            break;
-        case Kind::Value2:
-            if (auto* acc = std::get_if<Access<glm::vec2>>(&accessor))
-                acc->set(r.axes == AXIS_ALL || !acc->get ? glm::vec2(v) : Merge<2>(acc->get(), v, r.axes));
-            break;
-        case Kind::Value3:
-            if (auto* acc = std::get_if<Access<glm::vec3>>(&accessor))
-                acc->set(r.axes == AXIS_ALL || !acc->get ? glm::vec3(v) : Merge<3>(acc->get(), v, r.axes));
-            break;
-        default:
-            if (auto* acc = std::get_if<Access<glm::vec4>>(&accessor))
-                acc->set(r.axes == AXIS_ALL || !acc->get ? v : Merge<4>(acc->get(), v, r.axes));
-            break;
-        }
+        RoundEnds ends = EndsOfRound(r, k);
+        WriteValue(r, Mix(ends.from, ends.to, p));
         return true;
     }
-
     Node* node = r.LiveNode();
     if (!node) return false;
-    Transform& t = node->GetTransform();
-    switch (r.kind) {
-    case Kind::Position: {
-        glm::vec3 v = Mix(a, b, p);
-        t.SetPosition(r.axes == AXIS_ALL ? v : Merge<3>(t.Position(), v, r.axes));
-        break;
-    }
-    case Kind::LocalPosition: {
-        glm::vec3 v = Mix(a, b, p);
-        t.SetLocalPosition(r.axes == AXIS_ALL ? v : Merge<3>(t.LocalPosition(), v, r.axes));
-        break;
-    }
-    case Kind::Scale: {
-        glm::vec3 v = Mix(a, b, p);
-        t.SetLocalScale(r.axes == AXIS_ALL ? v : Merge<3>(t.LocalScale(), v, r.axes));
-        break;
-    }
-    case Kind::Jump:
-    case Kind::LocalJump: {
-        glm::vec3 v = Mix(a, b, p);
-        v.y += r.extra.x * Hop(p, r.extra.y);
-        if (r.kind == Kind::Jump)
-            t.SetPosition(v);
-        else
-            t.SetLocalPosition(v);
-        break;
-    }
-    case Kind::Rotation:
-    case Kind::LocalRotation: {
-        glm::quat from = AsQuat(r.from), to = AsQuat(r.to);
-        glm::quat q = SlerpShortest(from, to, p);
-        if (k != 0) {
-            glm::quat delta = to * glm::inverse(from);
-            if (delta.w < 0) delta = -delta; // the short way round
-            q = Repeat(delta, k) * q;
-        }
-        if (r.kind == Kind::Rotation)
-            t.SetRotation(q);
-        else
-            t.SetLocalRotation(q);
-        break;
-    }
-    case Kind::Euler:
-    case Kind::LocalEuler: {
-        glm::vec3 e = Mix(a, b, p);
-        if (r.kind == Kind::Euler)
-            t.SetEulerAngles(e);
-        else
-            t.SetLocalEulerAngles(e);
-        break;
-    }
-    case Kind::Turn: {
-        // Whole rounds are wrapped in double so a spin that runs for hours stays exact.
-        double degrees =
-            std::fmod(static_cast<double>(k) * r.extra.w, 360.0) + static_cast<double>(p) * r.extra.w;
-        float radians = static_cast<float>(degrees * std::numbers::pi / 180.0);
-        t.SetLocalRotation(AsQuat(r.from) * glm::angleAxis(radians, glm::vec3(r.extra)));
-        break;
-    }
-    case Kind::Punch: {
-        float w = PunchWave(p, r.extra.x, r.extra.y);
-        t.SetLocalRotation(AsQuat(r.from) * EulerToQuat(glm::vec3(r.to) * w));
-        break;
-    }
-    default:
-        break;
-    }
+    WriteTransform(r, node->GetTransform(), p, k);
     return true;
 }
 
@@ -401,7 +414,7 @@ void TweenSystem::Finish(Record& r) {
     if (r.state != State::Alive) return;
     r.state = State::Dead;
     r.playing = false;
-    ++r.generation;
+    RenewGeneration(r); // its handles go stale now; the slot is given back at the end of the step
     if (r.sequence)
         for (const Element& el : r.sequence->elements) {
             if (el.IsCallback() || el.op == Element::Op::Interval) continue;
@@ -409,7 +422,7 @@ void TweenSystem::Finish(Record& r) {
             if (c.state == State::Alive) {
                 c.state = State::Dead;
                 c.playing = false;
-                ++c.generation;
+                RenewGeneration(c);
             }
         }
 }

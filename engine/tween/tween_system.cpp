@@ -54,7 +54,7 @@ size_t TweenSystem::ActiveCount() const {
 uint32_t TweenSystem::NewRecord(Kind kind, float duration, const void* key) {
     if (m_Records.Full())
         Log::Warning("More than {} tweens at once; the tween pool grows", m_Records.Capacity());
-    uint32_t index = m_Records.Acquire();
+    uint32_t index = m_Records.Acquire().index;
     Record& r = m_Records[index];
     uint32_t generation = r.generation;
     r = Record{};
@@ -87,7 +87,7 @@ uint32_t TweenSystem::NewValue(Kind kind, const void* key, Accessor accessor, gl
         },
         accessor);
     uint32_t index = NewRecord(kind, duration, key);
-    uint32_t slot = m_Accessors.Acquire();
+    uint32_t slot = m_Accessors.Acquire().index;
     m_Accessors[slot] = std::move(accessor);
     Record& r = m_Records[index];
     r.target = &m_Accessors[slot];
@@ -99,7 +99,7 @@ uint32_t TweenSystem::NewValue(Kind kind, const void* key, Accessor accessor, gl
 }
 
 Tween TweenSystem::Handle(uint32_t index) {
-    return Tween(this, index, m_Records[index].generation);
+    return Tween(this, m_Records.IdAt(index));
 }
 
 Tween TweenSystem::Move(Node& node, glm::vec3 to, float duration, Space space) {
@@ -172,7 +172,7 @@ Tween TweenSystem::Alpha(const void* key, std::function<glm::vec4()> get, std::f
 Sequence TweenSystem::CreateSequence(const void* key) {
     if (m_Sequences.Full())
         Log::Warning("More than {} sequences at once; the sequence pool grows", m_Sequences.Capacity());
-    uint32_t slot = m_Sequences.Acquire();
+    uint32_t slot = m_Sequences.Acquire().index;
     SequenceData& q = m_Sequences[slot];
     q.elements.clear();
     q.lastTime = 0;
@@ -182,24 +182,23 @@ Sequence TweenSystem::CreateSequence(const void* key) {
     r.sequence = &q;
     r.sequenceSlot = slot;
     r.ease = Ease::Linear;
-    return Sequence(this, i, r.generation);
+    return Sequence(this, m_Records.IdAt(i));
 }
 
 // ---------------------------------------------------------------- handles
 
-Record* TweenSystem::Find(uint32_t index, uint32_t generation) {
-    if (index >= m_Records.Capacity()) return nullptr;
-    Record& r = m_Records[index];
-    return r.generation == generation && r.state == State::Alive ? &r : nullptr;
+Record* TweenSystem::Find(SlotId id) {
+    Record* r = m_Records.Find(id);
+    return r && r->state == State::Alive ? r : nullptr;
 }
 
-const Record* TweenSystem::Find(uint32_t index, uint32_t generation) const {
-    return const_cast<TweenSystem*>(this)->Find(index, generation);
+const Record* TweenSystem::Find(SlotId id) const {
+    return const_cast<TweenSystem*>(this)->Find(id);
 }
 
 void TweenSystem::AddCallback(CallbackList& list, std::function<void()> fn) {
     if (!fn) return;
-    uint32_t slot = m_Callbacks.Acquire();
+    uint32_t slot = m_Callbacks.Acquire().index;
     m_Callbacks[slot].fn = std::move(fn);
     m_Callbacks[slot].next = NONE;
     if (list.tail == NONE)
@@ -281,7 +280,7 @@ void TweenSystem::Reap(uint32_t index) {
     FreeCallbacks(r.onComplete);
     if (r.accessorSlot != NONE) {
         m_Accessors[r.accessorSlot] = std::monostate{};
-        m_Accessors.Release(r.accessorSlot);
+        m_Accessors.Release(m_Accessors.IdAt(r.accessorSlot));
         r.accessorSlot = NONE;
     }
     if (r.sequence) {
@@ -290,19 +289,19 @@ void TweenSystem::Reap(uint32_t index) {
             if (el.op == Element::Op::Interval) continue;
             if (el.IsCallback()) {
                 m_Callbacks[el.ref].fn = nullptr;
-                m_Callbacks.Release(el.ref);
+                m_Callbacks.Release(m_Callbacks.IdAt(el.ref));
             } else {
                 Reap(el.ref);
             }
         }
         q.elements.clear();
-        m_Sequences.Release(r.sequenceSlot);
+        m_Sequences.Release(m_Sequences.IdAt(r.sequenceSlot));
         r.sequence = nullptr;
     }
     r.target = nullptr;
     r.parent = NONE;
     r.state = State::Free;
-    m_Records.Release(index);
+    m_Records.Release(m_Records.IdAt(index));
 }
 
 void TweenSystem::FreeCallbacks(CallbackList& list) {
@@ -310,7 +309,7 @@ void TweenSystem::FreeCallbacks(CallbackList& list) {
         uint32_t next = m_Callbacks[j].next;
         m_Callbacks[j].fn = nullptr;
         m_Callbacks[j].next = NONE;
-        m_Callbacks.Release(j);
+        m_Callbacks.Release(m_Callbacks.IdAt(j));
         j = next;
     }
     list = {};

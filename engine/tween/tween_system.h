@@ -7,12 +7,13 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/slot_pool.h"
+
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_keys.h"
-#include "engine/tween/tween_pool.h"
 #include "engine/tween/tween_record.h"
 
 namespace mq {
@@ -119,8 +120,8 @@ private:
     static glm::vec4 Widen(T v);
 
     // Handles
-    Record* Find(uint32_t index, uint32_t generation);
-    const Record* Find(uint32_t index, uint32_t generation) const;
+    Record* Find(SlotId id);
+    const Record* Find(SlotId id) const;
     Tween Handle(uint32_t index);
     void AddCallback(tweening::CallbackList& list, std::function<void()> fn);
     void AddElement(const Sequence& s, tweening::Element element, const Tween* child,
@@ -154,10 +155,11 @@ private:
     void Reap(uint32_t index);
     void FreeCallbacks(tweening::CallbackList& list);
 
-    tweening::SlotPool<Record> m_Records;
-    tweening::SlotPool<tweening::SequenceData> m_Sequences;
-    tweening::SlotPool<tweening::CallbackSlot> m_Callbacks;
-    tweening::SlotPool<tweening::Accessor> m_Accessors;
+    // Stable slots: a record stays where it is while callbacks make new tweens.
+    SlotPool<Record, true> m_Records;
+    SlotPool<tweening::SequenceData, true> m_Sequences;
+    SlotPool<tweening::CallbackSlot, true> m_Callbacks;
+    SlotPool<tweening::Accessor, true> m_Accessors;
     tweening::KeyIndex m_Keys;
     std::vector<Active> m_Active;
     bool m_Stepping = false;
