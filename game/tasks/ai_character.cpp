@@ -114,7 +114,8 @@ void AICharacter::PlaceOnFloor() {
 AICharacterSave AICharacter::GetAISave() const {
     AICharacterSave save;
     static_cast<CharacterSave&>(save) = GetSaveFile();
-    if (SavedInventory<InventorySave>* pile = CarriedPile(Inventory.Get())) save.InventorySave = pile->GetSaveFile();
+    if (SavedInventory<InventorySave>* pile = CarriedPile(Inventory.Get()))
+        save.InventorySave = pile->GetSaveFile();
     return save;
 }
 
@@ -126,8 +127,8 @@ bool AICharacter::LoadFromText(std::string_view text, std::string& error) {
     if (record.is_object())
         for (auto it = record.begin(); it != record.end(); ++it)
             if (it.key() != "Data" && it.key() != "InventorySave")
-                Log::Error("Worker {} ignores the saved {} it does not know; it starts idle", GetNode().Name(),
-                           it.key());
+                Log::Error("Worker {} ignores the saved {} it does not know; it starts idle",
+                           GetNode().Name(), it.key());
     LoadFromMemory(save);
     return true;
 }

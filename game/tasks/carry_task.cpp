@@ -39,22 +39,25 @@ void CarryTask::PickUp(AICharacter& worker) {
         return;
     }
     TaskStep step(*this, worker);
-    controller->MoveOnTarget(ApproachPoint(*source), [this, step] {
-        if (!step.StillOn()) return;
-        ItemStack* from = Source();
-        ItemStack* to = Destination();
-        if (!from || !to) return; // gone while the worker walked: it gives up at its next step
-        OnSourceReached();
-        m_TakeRoutine = StartRoutine(from->TakeFromLoop(to->Space(), *step.Inventory(), [this, step] {
+    controller->MoveOnTarget(
+        ApproachPoint(*source),
+        [this, step] {
             if (!step.StillOn()) return;
-            OnTakeFinished();
-            HasTaken = true;
-            if (!step.Inventory()->IsEmpty())
-                Drop(*step.Worker());
-            else
-                HasDropped = true;
-        }));
-    }, nullptr);
+            ItemStack* from = Source();
+            ItemStack* to = Destination();
+            if (!from || !to) return; // gone while the worker walked: it gives up at its next step
+            OnSourceReached();
+            m_TakeRoutine = StartRoutine(from->TakeFromLoop(to->Space(), *step.Inventory(), [this, step] {
+                if (!step.StillOn()) return;
+                OnTakeFinished();
+                HasTaken = true;
+                if (!step.Inventory()->IsEmpty())
+                    Drop(*step.Worker());
+                else
+                    HasDropped = true;
+            }));
+        },
+        nullptr);
 }
 
 void CarryTask::Drop(AICharacter& worker) {
@@ -62,14 +65,17 @@ void CarryTask::Drop(AICharacter& worker) {
     MovementController* controller = worker.Controller();
     if (!destination || !controller) return;
     TaskStep step(*this, worker);
-    controller->MoveOnTarget(ApproachPoint(*destination), [this, step] {
-        if (!step.StillOn()) return;
-        ItemStack* to = Destination();
-        if (!to) return;
-        m_DropRoutine = StartRoutine(to->GiveToLoop(*step.Inventory(), [this, step] {
-            if (step.StillOn()) HasDropped = true;
-        }));
-    }, nullptr);
+    controller->MoveOnTarget(
+        ApproachPoint(*destination),
+        [this, step] {
+            if (!step.StillOn()) return;
+            ItemStack* to = Destination();
+            if (!to) return;
+            m_DropRoutine = StartRoutine(to->GiveToLoop(*step.Inventory(), [this, step] {
+                if (step.StillOn()) HasDropped = true;
+            }));
+        },
+        nullptr);
 }
 
 void CarryTask::OnTerminate(AICharacter& worker) {

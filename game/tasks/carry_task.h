@@ -28,7 +28,7 @@ public:
     int perLessOnTargetPriority = -2;  // per item the source lacks for a full load
     int additionalPriorityOnTake = 20; // once the worker has taken its load
 
-    bool HasTaken = false;  // the worker has finished (or skipped) taking
+    bool HasTaken = false;   // the worker has finished (or skipped) taking
     bool HasDropped = false; // the worker has finished delivering
 
     // Where the items come from and go to; null while unknown or gone.

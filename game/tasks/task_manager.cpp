@@ -39,9 +39,10 @@ void TaskManager::RemoveSubmitter(TaskSubmitter& task) {
 
 void TaskManager::Sort() {
     std::erase_if(m_Submitters, [](const Ref<TaskSubmitter>& t) { return !t; });
-    std::sort(m_Submitters.begin(), m_Submitters.end(), [](const Ref<TaskSubmitter>& a, const Ref<TaskSubmitter>& b) {
-        return a->Priority() > b->Priority();
-    });
+    std::sort(m_Submitters.begin(), m_Submitters.end(),
+              [](const Ref<TaskSubmitter>& a, const Ref<TaskSubmitter>& b) {
+                  return a->Priority() > b->Priority();
+              });
 }
 
 TaskSubmitter* TaskManager::GetRelatedSubmitter(mq::ItemVersion kind) const {

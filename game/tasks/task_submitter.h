@@ -25,7 +25,8 @@ public:
     int AdditionalPriority = -2;   // the base term of the priority
     template <class Self>
     static void DescribeTask(Fields<Self>& f) {
-        f.Add("TaskName", &TaskSubmitter::TaskName).Add("AdditionalPriority", &TaskSubmitter::AdditionalPriority);
+        f.Add("TaskName", &TaskSubmitter::TaskName)
+            .Add("AdditionalPriority", &TaskSubmitter::AdditionalPriority);
     }
 
     // The kind of item this task carries.

@@ -37,8 +37,8 @@ TEST_F(CarryTaskTest, PriorityWeighsTheDestinationsRoomAgainstWhatTheSourceLacks
     const Case cases[] = {{1, 2, false, -2}, {4, 2, false, 4}, {0, 2, false, -4},
                           {1, 2, true, 24},  {6, 6, false, 0}, {6, 8, false, -2}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.sourceDiscs << " at the source, " << c.destinationDiscs
-                                        << " at the destination");
+        SCOPED_TRACE(testing::Message()
+                     << c.sourceDiscs << " at the source, " << c.destinationDiscs << " at the destination");
         source->ResetStack();
         destination->ResetStack();
         Discs(*source, c.sourceDiscs);

@@ -66,7 +66,8 @@ TEST_F(TaskRegistryTest, AWorkerGetsTheMostUrgentTaskOrNothing) {
         {"the most urgent valid task", 9, true, true, ItemVersion::None, "top"},
         {"an invalid most urgent task blocks the rest", 9, false, true, ItemVersion::None, "none"},
         {"a most urgent task that is not wanted", 0, true, true, ItemVersion::None, "none"},
-        {"discs in hand lead back to the disc task, valid or not", 9, true, true, ItemVersion::MovieDisc, "disc"},
+        {"discs in hand lead back to the disc task, valid or not", 9, true, true, ItemVersion::MovieDisc,
+         "disc"},
         {"cola in hand has no task of its own", 9, true, true, ItemVersion::Cola, "top"},
     };
     for (const Case& c : cases) {

@@ -121,7 +121,8 @@ struct TaskWorld : StackWorld {
         discPile.StackLimit = Limits({8});
     }
 
-    AICharacter* MakeWorker(glm::vec3 at = glm::vec3(0)) {
+    // A worker as its template has it, with empty hands.
+    static std::unique_ptr<Node> WorkerTemplate(glm::vec3 at = glm::vec3(0)) {
         auto tree = std::make_unique<Node>("Worker");
         tree->GetTransform().SetPosition(at);
         auto* worker = tree->AddComponent<AICharacter>();
@@ -131,7 +132,10 @@ struct TaskWorld : StackWorld {
         Node* sleep = tree->CreateChild("Sleep");
         sleep->SetActive(false);
         worker->sleepObject = sleep;
-        AICharacter* made = scene.Adopt(std::move(tree))->GetComponent<AICharacter>();
+        return tree;
+    }
+    AICharacter* MakeWorker(glm::vec3 at = glm::vec3(0)) {
+        AICharacter* made = scene.Adopt(WorkerTemplate(at))->GetComponent<AICharacter>();
         made->LoadDefault();
         return made;
     }
