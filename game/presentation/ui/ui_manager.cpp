@@ -24,6 +24,21 @@ void UIManager::CloseAllWindows() {
         if (MovingWindow* window = ref.Get()) window->Close(false);
 }
 
+CanvasConnection* UIManager::SetStorageMaxIndicator(ICanvasConnection& owner) {
+    if (auto it = connectedMaxStorageIndicators.find(&owner); it != connectedMaxStorageIndicators.end())
+        if (CanvasConnection* given = it->second.Get()) return given;
+    while (!maxStorageIndicators.empty()) {
+        CanvasConnection* marker = maxStorageIndicators.front().Get();
+        maxStorageIndicators.erase(maxStorageIndicators.begin());
+        if (!marker) continue;
+        connectedMaxStorageIndicators[&owner] = marker;
+        marker->Connect(owner);
+        return marker;
+    }
+    Log::Error("UIManager {} has no free storage-full marker left", GetNode().Name());
+    return nullptr;
+}
+
 MovingWindow* UIManager::OpenedWindow() const {
     for (const Ref<MovingWindow>& ref : windows)
         if (MovingWindow* window = ref.Get(); window && window->IsOpen()) return window;

@@ -1,16 +1,16 @@
 #pragma once
+#include <map>
 #include <vector>
 
 #include "engine/library/ref_codec.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_text.h"
 #include "game/core/singleton.h"
+#include "game/presentation/indicators/canvas_connection.h"
 #include "game/presentation/ui/moving_window.h"
 
 namespace mq {
 
-class CanvasConnection;
-class FilledCanvasConnection;
 class TransformPointer;
 
 // The owner of the level's windows and of the interface objects other parts of the game reach
@@ -22,19 +22,23 @@ class UIManager : public Singleton<UIManager> {
     MQ_COMPONENT(UIManager)
 public:
     std::vector<Ref<MovingWindow>> windows;
-    Ref<Node> VisualParent;   // screen-space parent of markers that follow things in the level
-    Ref<UiText> TutorialHint; // its parent is shown and hidden by the tutorial
-    Ref<Canvas> MainScaler;   // the canvas whose scale the pointers read
+    Ref<Node> VisualParent;                // screen-space parent of markers that follow things in the level
+    Ref<UiText> TutorialHint;              // its parent is shown and hidden by the tutorial
+    Ref<Canvas> MainScaler;                // the canvas whose scale the pointers read
+    Ref<CanvasConnection> PlayerMaxVisual; // over the player carrying its most
+    Ref<FilledCanvasConnection> ShippingTruckStorageVisual;  // the truck's cargo count
+    std::vector<Ref<CanvasConnection>> maxStorageIndicators; // free storage-full markers
     static void Describe(Fields<UIManager>& f) {
         f.Add("windows", &UIManager::windows)
             .Add("VisualParent", &UIManager::VisualParent)
             .Add("TutorialHint", &UIManager::TutorialHint)
-            .Add("MainScaler", &UIManager::MainScaler);
+            .Add("MainScaler", &UIManager::MainScaler)
+            .Add("PlayerMaxVisual", &UIManager::PlayerMaxVisual)
+            .Add("ShippingTruckStorageVisual", &UIManager::ShippingTruckStorageVisual)
+            .Add("maxStorageIndicators", &UIManager::maxStorageIndicators);
     }
 
     // Set by their owners as they are made.
-    Ref<CanvasConnection> PlayerMaxVisual;
-    Ref<FilledCanvasConnection> ShippingTruckStorageVisual;
     Ref<TransformPointer> TutorialPointer;
     Ref<TransformPointer> noMoreDiskPointer;
 
@@ -73,6 +77,11 @@ public:
         return nullptr;
     }
     void CloseAllWindows();
+
+    // Hands the first free storage-full marker to `owner` and connects it; null, with an error,
+    // when none is left. Asking again for the same owner gives its marker again.
+    CanvasConnection* SetStorageMaxIndicator(ICanvasConnection& owner);
+    std::map<const ICanvasConnection*, Ref<CanvasConnection>> connectedMaxStorageIndicators;
     // The open window, if one is; the first in order when several are.
     MovingWindow* OpenedWindow() const;
 };
