@@ -126,5 +126,30 @@ TEST_F(WindowWorld, AMissingWindowIsSkipped) {
     EXPECT_EQ(ui->GetWindow<BossWindow>(), boss);
 }
 
+struct Spot : ICanvasConnection {
+    glm::vec3 ConnectedPoint() const override { return {0, 0, 0}; }
+};
+
+TEST_F(WindowWorld, StorageFullMarkersAreHandedOutOnceEachUntilNoneIsLeft) {
+    for (const char* name : {"Full_1", "Full_2"}) {
+        Node* marker = ui->GetNode().CreateChild(name);
+        marker->AddComponent<UiRect>();
+        ui->maxStorageIndicators.emplace_back(marker->AddComponent<CanvasConnection>());
+    }
+    Spot a, b, c;
+    CanvasConnection* first = ui->SetStorageMaxIndicator(a);
+    CanvasConnection* second = ui->SetStorageMaxIndicator(b);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->Connection(), &a);
+    EXPECT_EQ(ui->SetStorageMaxIndicator(a), first) << "an owner keeps its marker";
+    EXPECT_TRUE(ui->maxStorageIndicators.empty());
+    LogCapture log;
+    EXPECT_EQ(ui->SetStorageMaxIndicator(c), nullptr);
+    EXPECT_TRUE(log.Contains("no free storage-full marker")) << log.Text();
+    EXPECT_EQ(ui->connectedMaxStorageIndicators.size(), 2u);
+}
+
 } // namespace
 } // namespace mq
