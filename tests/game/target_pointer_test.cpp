@@ -3,9 +3,9 @@
 // how clearing and setting the target switch it off and on.
 #include <gtest/gtest.h>
 
+#include "display_size.h"
 #include "engine/effects/line_renderer.h"
 #include "engine/render/camera.h"
-#include "engine/render/screen.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
@@ -17,14 +17,7 @@
 namespace mq {
 namespace {
 
-// The display at a given size for one test; the size before comes back afterwards.
-struct DisplaySize {
-    glm::vec2 saved = Screen::Size();
-    explicit DisplaySize(glm::vec2 size) {
-        Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
-    }
-    ~DisplaySize() { Screen::SetSize(static_cast<int>(saved.x), static_cast<int>(saved.y)); }
-};
+using test::DisplaySize;
 
 // A camera rig over the origin, a 1080 × 1920 reference canvas with the pointer on it, and a
 // post to point at. The pointer is made before the rig, so one that placed itself in its own
