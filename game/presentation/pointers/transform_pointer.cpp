@@ -57,7 +57,7 @@ UiBox TransformPointer::PointerArea(const Canvas& canvas, const UiBox& safe) con
     return {safe.min + margin, safe.size - margin * 2.0f};
 }
 
-void TransformPointer::Follow(const Camera& camera) {
+void TransformPointer::Follow(const CameraView& view) {
     const Node* target = Target.Get();
     if (!target) {
         GetNode().SetActive(false);
@@ -67,15 +67,15 @@ void TransformPointer::Follow(const Camera& camera) {
     UiRect* rect = m_Rect.Get();
     if (!canvas || !rect) return;
     const glm::vec3 world = target->GetTransform().Position();
-    const CanvasView view = ViewOnCanvas(*canvas, camera, world);
+    const CanvasView shown = ViewOnCanvas(*canvas, view, world);
     const UiBox safe = SafeAreaOnCanvas(*canvas);
-    m_OnScreen = !view.behind && StrictlyInside(safe, view.position);
+    m_OnScreen = !shown.behind && StrictlyInside(safe, shown.position);
     if (Node* arrow = visual.Get()) arrow->SetActive(!m_OnScreen);
     if (m_OnScreen) {
-        PlaceOnCanvas(*rect, *canvas, view.position);
+        PlaceOnCanvas(*rect, *canvas, shown.position);
     } else {
-        glm::vec2 p = view.position;
-        if (view.behind) {
+        glm::vec2 p = shown.position;
+        if (shown.behind) {
             // Mirrored back to the side it lies on, and out to the edge of the screen.
             p = -p;
             const glm::vec2 half = glm::max(safe.size * 0.5f, glm::vec2(1));

@@ -41,7 +41,7 @@ public:
     // The target is on the screen, so the arrow graphic is hidden.
     bool IsTargetOnScreen() const { return m_OnScreen; }
 
-    void Follow(const Camera& camera) override;
+    void Follow(const CameraView& view) override;
 
     void OnCreate() override;
     void OnEnable() override;
