@@ -1,9 +1,8 @@
-// Frames of the cinema level with a full house: the line laid out longer through the lobby and
-// filled with 22 waiting customers, all 8 seats built and taken, and the film playing, which
-// advances every seated customer each frame. A customer who has finished walks out; between
-// frames, outside the timing, the head of the line is sent to the seat it left (the counter's
-// last step), so the line moves up, the hall lets the next one in and the house stays full.
-// Reports time and heap allocations per frame, and the customers in the hall.
+// Frames of the cinema level with a full house: the line laid out longer through the lobby for
+// 22 waiting customers, all 8 seats built and taken, and the film playing, which advances every
+// seated customer each frame as the projector does. Outside the timing, the head of the line is
+// sent to each free seat (the counter's last step), so the line moves up and the hall lets the
+// next customer in. Reports time and heap allocations per frame.
 #include <memory>
 #include <vector>
 
@@ -27,6 +26,8 @@ namespace {
 constexpr float DT = 1.0f / 120.0f;
 constexpr int CINEMA_LEVEL = 0;
 constexpr int WARM_UP_FRAMES = 2400;
+constexpr int FILL_FRAMES = 120 * 90; // the line fills at one customer every 1 to 2 s
+constexpr int PLAY_FRAMES = 360;      // 3 s of film: 9 of the 10 units a customer watches
 
 struct FullHouse {
     DataLibrary data{DataLibrary::DefaultRoot()};
@@ -69,6 +70,12 @@ struct FullHouse {
             seat->AdvanceCustomer(3 * DT);
         scene.StepFrame(DT);
     }
+    int Seated() const {
+        int seated = 0;
+        for (const Ref<CinemaChair>& seat : hall->Chairs)
+            seated += seat->CurrentCustomer() && seat->CurrentCustomer()->Chair() ? 1 : 0;
+        return seated;
+    }
     size_t InHall() {
         found.clear();
         hall->GetNode().GetComponentsInChildren(found, false);
@@ -78,13 +85,35 @@ struct FullHouse {
 
 } // namespace
 
+// 22 waiting, 8 watching, the film playing: three seconds of it, short of anyone finishing.
 static void BM_HallFullHouse(benchmark::State& state) {
+    FullHouse house;
+    for (int i = 0; i < FILL_FRAMES && house.InHall() < 30; ++i) {
+        house.scene.StepFrame(DT);
+        house.SeatTheLine();
+    }
+    house.scene.Step(5.0); // everyone arrives at the place or seat they were sent to
+    if (house.InHall() != 30 || house.Seated() != 8) state.SkipWithError("the house is not full");
+    long long allocations = 0;
+    for (auto _ : state) {
+        const long long before = bench::AllocationCount();
+        house.Frame();
+        allocations += bench::AllocationCount() - before;
+    }
+    if (house.InHall() != 30) state.SkipWithError("someone left during the film");
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_HallFullHouse)->Iterations(PLAY_FRAMES);
+
+// The house in steady play: seated customers finish and walk out, the head of the line is sent
+// to each freed seat, and the hall lets new customers in as the line moves up.
+static void BM_HallTurnover(benchmark::State& state) {
     FullHouse house;
     for (int i = 0; i < WARM_UP_FRAMES; ++i) {
         house.Frame();
         house.SeatTheLine();
     }
-    if (house.InHall() < 28) state.SkipWithError("the house is not full");
     long long allocations = 0;
     double customers = 0;
     for (auto _ : state) {
@@ -100,4 +129,4 @@ static void BM_HallFullHouse(benchmark::State& state) {
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) / frames);
     state.counters["customers"] = benchmark::Counter(customers / frames);
 }
-BENCHMARK(BM_HallFullHouse);
+BENCHMARK(BM_HallTurnover);
