@@ -25,7 +25,7 @@ namespace {
 
 constexpr float DT = 1.0f / 120.0f;
 constexpr int CINEMA_LEVEL = 0;
-constexpr int WARM_UP_FRAMES = 2400;
+constexpr int WARM_UP_FRAMES = 120 * 90; // long enough for the pools to hold every look the house needs
 constexpr int FILL_FRAMES = 120 * 90; // the line fills at one customer every 1 to 2 s
 constexpr int PLAY_FRAMES = 360;      // 3 s of film: 9 of the 10 units a customer watches
 
