@@ -114,7 +114,7 @@ Routine CinemaCounter::PlayerLoop() {
         if (head->HasPaid && head->HasTicket)
             SendCustomer(*head);
         else
-            GetPaid(*head, trigger->Objects.front());
+            GetPaid(*head, still);
     }
 }
 
