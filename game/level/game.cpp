@@ -1,6 +1,7 @@
 #include "game/level/game.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "game/characters/character.h"
 #include "game/characters/movement/movement_controller.h"
@@ -72,6 +73,22 @@ void Game::OnCharacterKilled(Character& character) {
         return;
     }
     Characters.erase(it);
+}
+
+TrashCan* Game::GetClosestTrashCan(glm::vec3 position) const {
+    TrashCan* closest = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (const Ref<TrashCan>& ref : TrashCans) {
+        TrashCan* bin = ref.Get();
+        if (!bin) continue;
+        const glm::vec3 to = bin->AIMovePosition() - position;
+        const float distance = glm::dot(to, to);
+        if (distance < best) {
+            best = distance;
+            closest = bin;
+        }
+    }
+    return closest;
 }
 
 void Game::ScaleUpgradeObjectsByStages() {
