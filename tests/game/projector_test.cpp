@@ -12,6 +12,7 @@
 #include "game/items/stack/factory_stack.h"
 #include "game/items/stack/resource_stack.h"
 #include "game/presentation/sound/sound_manager.h"
+#include "tests/game/cinema/hall_test_kit.h"
 #include "tests/game/film_set_test_kit.h"
 
 namespace mq::test {
@@ -61,6 +62,9 @@ TEST_F(ProjectorTest, ANewGameStartsDarkWithTheScreenOnItsOwnMaterial) {
     EXPECT_EQ(Screen().colour, glm::vec4(0, 0, 0, 1));
     EXPECT_EQ(Screen().texture, run->Camera(1)->RenderTex());
     EXPECT_EQ(projector->upgradeObject->SearchName(), "Movie_Projector_Upgrade");
+    EXPECT_EQ(projector->moodController->Mood(), MoodType::NoMoreDiscs);
+    ASSERT_NE(projector->moodController->Visualizer(), nullptr);
+    EXPECT_TRUE(projector->moodController->Visualizer()->GetNode().IsActiveSelf()) << "it asks for discs";
     EXPECT_EQ(Lifetime(), 10.0f);
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
 }
@@ -74,6 +78,7 @@ TEST_F(ProjectorTest, ThreeDiscsPlayThirtySecondsWithoutAGapThenItGoesDark) {
     EXPECT_EQ(projector->Storage->ItemCount(), 2);
     EXPECT_TRUE(projector->beam->IsActiveSelf());
     EXPECT_TRUE(SoundManager::Instance()->IsLooping(SoundType::projector));
+    EXPECT_EQ(projector->moodController->Mood(), MoodType::None);
     double darkAt = -1;
     int gaps = 0;
     while (darkAt < 0 && run->scene->Time() < start + 31) {
@@ -91,6 +96,7 @@ TEST_F(ProjectorTest, ThreeDiscsPlayThirtySecondsWithoutAGapThenItGoesDark) {
     EXPECT_FALSE(projector->beam->IsActiveSelf());
     EXPECT_EQ(Screen().colour, glm::vec4(0, 0, 0, 1));
     EXPECT_FALSE(SoundManager::Instance()->IsLooping(SoundType::projector));
+    EXPECT_EQ(projector->moodController->Mood(), MoodType::NoMoreDiscs);
     for (int k = 1; k <= 3; ++k)
         EXPECT_FALSE(run->Camera(k)->shootingCamera->IsEnabled()) << "camera " << k;
 }
@@ -199,6 +205,55 @@ TEST_F(ProjectorTest, TheUpgradePadRaisesTheStorage) {
     run->scene->Step(1.0);
     EXPECT_EQ(projector->Level(), 2);
     EXPECT_GT(projector->Storage->StackLimit.Value(), before);
+}
+
+} // namespace
+} // namespace mq::test
+
+namespace mq::test {
+namespace {
+
+// Seated customers watch while a disc plays, three progress units a second, and hear when it
+// starts and stops; a seat not yet bought is left out even with someone on it.
+TEST(ProjectorSeats, BuiltSeatsWatchAndHearTheProjectorAndUnbuiltOnesAreLeftOut) {
+    DataLibrary data{DataLibrary::DefaultRoot()};
+    PrefStore prefs = PrefStore::OpenInMemory();
+    HallRun run(data, prefs);
+    run.scene->Step(1.0);
+    CinemaProjector* projector = run.game->cinemaProjector.Get();
+    ASSERT_NE(run.hall, nullptr);
+    EXPECT_EQ(run.hall->Projector.Get(), projector);
+    run.BuildSeats(1);
+    CinemaCustomer* watching = run.Seated(1);
+    CinemaCustomer* unbought = run.Seated(2);
+    ASSERT_FALSE(run.Seat(2)->IsBuilt());
+    EXPECT_EQ(watching->Mood(), MoodType::ProjectorIsOff) << "seated in the dark";
+    const MoodType unboughtMood = unbought->Mood();
+
+    const Item* disc = data.Record<FactoryStackConfig>("$configs/CameraDiscStack").productTemplate.Get();
+    ASSERT_NE(projector->Storage->CreateObject(*disc, nullptr, true), nullptr);
+    run.scene->StepFrame(FILM_STEP);
+    ASSERT_TRUE(projector->IsPlaying());
+    const float lifetime = projector->ItemLifetime();
+    EXPECT_EQ(watching->Mood(), MoodType::None);
+    EXPECT_EQ(unbought->Mood(), unboughtMood) << "an unbuilt seat hears nothing";
+    const float before = watching->Progress();
+    run.scene->Step(1.0);
+    const float watchingTime = static_cast<const CinemaCustomerConfig&>(watching->Settings()).WatchingTime;
+    EXPECT_NEAR(watching->Progress() - before, 3.0f / watchingTime, 0.01f) << "three units a second";
+    EXPECT_EQ(unbought->Progress(), 0.0f);
+    // A 10 s disc is three full watchings: this one is done well before the disc.
+    ASSERT_TRUE(run.StepUntil([&] { return watching->IsSatisfied(); }, watchingTime / 3.0f));
+    EXPECT_TRUE(projector->IsPlaying());
+
+    // One who sits down late in the disc is still watching when it runs out.
+    ASSERT_TRUE(run.StepUntil([&] { return projector->TimeLeft() < watchingTime / 4.0f; }, lifetime));
+    CinemaCustomer* next = run.Seated(1);
+    EXPECT_EQ(next->Mood(), MoodType::None) << "seated while the film plays";
+    run.scene->Step(projector->TimeLeft() + 0.05);
+    EXPECT_FALSE(projector->IsPlaying());
+    ASSERT_FALSE(next->IsSatisfied());
+    EXPECT_EQ(next->Mood(), MoodType::ProjectorIsOff);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/scene.h"
+#include "game/cinema/counter/cinema_counter.h" // the hall refers to its counter
+#include "game/cinema/hall/cinema.h"
 #include "game/core/pool/object_pool.h"
 #include "game/level/game.h"
 #include "game/presentation/sound/sound_manager.h"
@@ -14,6 +16,7 @@ MQ_REGISTER_COMPONENT(CinemaProjector);
 
 namespace {
 constexpr int CAMERA_COUNT = 3;
+constexpr float WATCHING_PACE = 3;
 
 Material::Property AlbedoId() {
     static const Material::Property id = *Material::FindProperty("_Albedo");
@@ -79,20 +82,36 @@ void CinemaProjector::TurnAllCameras(bool isActive) {
             if (ShootingCamera* camera = ref.Get()) camera->TurnCamera(isActive);
 }
 
+template <class F>
+void CinemaProjector::EachBuiltChair(F&& action) const {
+    const Cinema* hall = Cinema::Instance();
+    if (!hall) return;
+    for (const Ref<CinemaChair>& ref : hall->Chairs)
+        if (CinemaChair* chair = ref.Get(); chair && chair->IsBuilt()) action(*chair);
+}
+
+void CinemaProjector::SetMood(MoodType mood) {
+    if (moodController) moodController->SetMood(mood);
+}
+
 void CinemaProjector::OnActivate() {
+    EachBuiltChair([](CinemaChair& chair) { chair.OnProjector(true); });
     m_State = true;
     if (beam) beam->SetActive(true);
     onActivate();
+    SetMood(MoodType::None);
     if (SoundManager* sound = SoundManager::Instance())
         sound->Play(SoundType::projector, GetTransform().Position());
 }
 
 void CinemaProjector::OnDeactivate() {
+    EachBuiltChair([](CinemaChair& chair) { chair.OnProjector(false); });
     SetScreenColor(config ? config->TurnOffColor : glm::vec4(0, 0, 0, 1), 0);
     TurnAllCameras(false);
     if (beam) beam->SetActive(false);
     onDeactivate();
     m_State = false;
+    SetMood(MoodType::NoMoreDiscs);
     if (SoundManager* sound = SoundManager::Instance()) sound->RemoveLoop(SoundType::projector);
 }
 
@@ -103,9 +122,11 @@ void CinemaProjector::PlayNextDisc() {
     ObjectPool::ReturnInPool(*item);
 }
 
-void CinemaProjector::OnTick(float) {
+void CinemaProjector::OnTick(float dt) {
     if (!IsBuilt() || !Storage) return;
     if (m_State) {
+        // A seated customer watches three times as fast as the film runs.
+        EachBuiltChair([dt](CinemaChair& chair) { chair.AdvanceCustomer(WATCHING_PACE * dt); });
         const float left = TimeLeft();
         if (left >= 0) return;
         if (Storage->IsEmpty()) {
@@ -138,6 +159,10 @@ void CinemaProjector::OnBuild() {
     }
     SetScreenColor(config ? config->TurnOffColor : glm::vec4(0, 0, 0, 1), 0);
     const bool playing = IsActive();
+    if (moodController) {
+        moodController->Load();
+        moodController->SetMood(playing ? MoodType::None : MoodType::NoMoreDiscs);
+    }
     if (beam) beam->SetActive(playing);
     if (playing)
         if (SoundManager* sound = SoundManager::Instance())
@@ -177,6 +202,7 @@ CinemaProjectorSave CinemaProjector::GetProjectorSave() {
 }
 
 void CinemaProjector::OnDestroy() {
+    if (moodController) moodController->Release();
     if (screenRenderer && screenRenderer->material == m_ScreenMaterial) screenRenderer->material = nullptr;
     m_ScreenMaterial.reset();
 }

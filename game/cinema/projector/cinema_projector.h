@@ -9,6 +9,7 @@
 #include "engine/scene/event.h"
 #include "game/buildings/building.h"
 #include "game/buildings/upgrade_object.h"
+#include "game/characters/customer/mood_controller.h"
 #include "game/cinema/projector/cinema_projector_config.h"
 #include "game/cinema/projector/cinema_projector_save.h"
 #include "game/items/movie_disc.h"
@@ -17,9 +18,9 @@
 namespace mq {
 
 // Plays the films: each disc brought to its storage plays for ItemLifetime seconds, one after
-// another without a gap. While it plays the beam is on and the screen shows the live picture of
-// the film-set camera that shot the playing disc; when the storage runs dry the screen goes dark
-// and the cameras stop filming.
+// another without a gap. While it plays the beam is on, the screen shows the live picture of the
+// film-set camera that shot the playing disc and the seated customers watch; when the storage
+// runs dry the screen goes dark, the cameras stop filming and its bubble asks for discs.
 class CinemaProjector : public Building {
     MQ_COMPONENT(CinemaProjector)
 public:
@@ -28,6 +29,7 @@ public:
     Ref<UpgradeObject> upgradeObject;
     std::shared_ptr<Material> screenMaterial; // the template of the screen's own copy
     Ref<MeshRenderer> screenRenderer;
+    Ref<MoodController> moodController; // says so when the discs have run out
     Ref<Node> beam;
     static void Describe(Fields<CinemaProjector>& f) {
         f.Add("Config", &CinemaProjector::config);
@@ -36,6 +38,7 @@ public:
             .Add("upgradeObject", &CinemaProjector::upgradeObject)
             .Add("screenMaterial", &CinemaProjector::screenMaterial)
             .Add("screenRenderer", &CinemaProjector::screenRenderer)
+            .Add("moodController", &CinemaProjector::moodController)
             .Add("beam", &CinemaProjector::beam);
     }
 
@@ -84,6 +87,10 @@ private:
     // Takes the top disc off the storage, shows its film and lets it go back to its pool.
     void PlayNextDisc();
     void TurnAllCameras(bool isActive);
+    // Every built seat of the hall; unbuilt ones hold nobody.
+    template <class F>
+    void EachBuiltChair(F&& action) const;
+    void SetMood(MoodType mood);
 
     double m_ConsumptionTime = -100; // when the current disc started, as if it had played on
     bool m_State = false;
