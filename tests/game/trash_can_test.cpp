@@ -1,10 +1,13 @@
 // The cinema level's bins: the player empties the pile on its back by standing still in a bin's
 // zone, workers empty theirs through the bin's loop, and the nearest bin is found for them.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "game/cinema/bins/trash_can.h"
 #include "game/items/stack/factory_stack.h"
+#include "tests/game/cinema/hall_test_kit.h"
 #include "tests/game/film_set_test_kit.h"
 
 namespace mq::test {
@@ -112,6 +115,40 @@ TEST_F(TrashCanTest, TheNearestBinByItsWorkerSpotWinsAndTheFirstListedBreaksTies
     EXPECT_EQ(run->game->GetClosestTrashCan((a + b) * 0.5f), setBin);
     run->game->TrashCans.clear();
     EXPECT_EQ(run->game->GetClosestTrashCan(a), nullptr);
+}
+
+// Litter left on a seat is picked up by walking over it and thrown away by standing at the
+// hall's bin; the seat is clean again.
+TEST(TrashCanChain, ThePlayerCarriesASeatsLitterToTheBinAndTheSeatIsCleanAgain) {
+    DataLibrary data{DataLibrary::DefaultRoot()};
+    PrefStore prefs = PrefStore::OpenInMemory();
+    LogCapture log;
+    HallRun run(data, prefs);
+    run.scene->Step(1.0);
+    run.BuildSeats(1);
+    run.Dirty(1);
+    run.Dirty(1);
+    CinemaChair* seat = run.Seat(1);
+    ASSERT_TRUE(seat->IsDirty());
+    InvTrigger* litter = seat->GarbageStack->trigger.Get();
+    ASSERT_NE(litter, nullptr);
+    auto onLitter = [&] {
+        return std::find(litter->Objects.begin(), litter->Objects.end(), run.player->Inventory.Get()) !=
+               litter->Objects.end();
+    };
+    ASSERT_TRUE(run.SteerTo(litter->GetTransform().Position(), onLitter, 20)) << "the walk to the seat";
+    run.scene->Step(1.0);
+    EXPECT_FALSE(seat->IsDirty());
+    ASSERT_EQ(run.player->Inventory->ItemCount(), 2);
+    EXPECT_EQ(run.player->Inventory->Version(), ItemVersion::Trash);
+    TrashCan* bin = run.game->GetClosestTrashCan(run.At());
+    ASSERT_NE(bin, nullptr);
+    ASSERT_TRUE(run.SteerTo(
+        bin->GetTransform().Position(), [&] { return FilmSetRun::Inside(*bin->trigger, run.player); }, 20));
+    run.scene->Step(1.0);
+    EXPECT_TRUE(run.player->Inventory->IsEmpty()) << "the litter is in the bin";
+    EXPECT_TRUE(seat->IsFreeToSit());
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
 }
 
 } // namespace
