@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/scene/scene.h"
 #include "game/buildings/rooms/hr_room.h"
 #include "game/characters/character.h"
 #include "game/characters/movement/movement_controller.h"
@@ -12,6 +13,7 @@
 #include "game/presentation/sound/sound_manager.h"
 #include "game/rope/point_queue.h"
 #include "game/rope/rope_service.h"
+#include "game/tasks/task_manager.h"
 #include "game/tutorial/tutorial.h"
 
 namespace mq {
@@ -90,6 +92,17 @@ TrashCan* Game::GetClosestTrashCan(glm::vec3 position) const {
         }
     }
     return closest;
+}
+
+void Game::OnCreate() {
+    // The level's own registry, created with it; a scene without one has no workers to serve.
+    Scene* scene = GetScene();
+    Ref<Game> self = this;
+    if (TaskManager* tasks = scene ? scene->FindObjectOfType<TaskManager>() : nullptr)
+        tasks->SetTrashCanFinder([self](glm::vec3 position) -> ITrashDump* {
+            const Game* game = self.Get();
+            return game ? game->GetClosestTrashCan(position) : nullptr;
+        });
 }
 
 void Game::ScaleUpgradeObjectsByStages() {

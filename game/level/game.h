@@ -102,6 +102,9 @@ public:
     // Drops a character from Characters; one that is not there is an error.
     void OnCharacterKilled(Character& character);
 
+    // The workers find the level's bins through the level root.
+    void OnCreate() override;
+
     int Queue() const override { return SaveFileQueue::Late; }
     std::string SaveFileIdentifier() const override { return "__Game"; }
     // A fresh game: the player, with its defaults where the pool puts it.

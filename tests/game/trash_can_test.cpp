@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "game/cinema/bins/trash_can.h"
 #include "game/items/stack/factory_stack.h"
+#include "game/tasks/task_manager.h"
 #include "tests/game/cinema/hall_test_kit.h"
 #include "tests/game/film_set_test_kit.h"
 
@@ -98,7 +99,7 @@ TEST_F(TrashCanTest, AWorkersLoopTakesAnyKindAndCompletesAfterItsLastItem) {
         const double start = run->scene->Time();
         double done = -1;
         hallBin->StartRoutine(
-            hallBin->ThrowAwayLoop(run->player->Inventory, [&] { done = run->scene->Time(); }));
+            hallBin->ThrowAwayLoop(*run->player->Inventory, [&] { done = run->scene->Time(); }));
         run->scene->Step(1.0);
         ASSERT_GE(done, 0) << c.items;
         EXPECT_NEAR(done - start, c.after, 1e-3) << c.items;
@@ -110,6 +111,8 @@ TEST_F(TrashCanTest, TheNearestBinByItsWorkerSpotWinsAndTheFirstListedBreaksTies
     const glm::vec3 a = hallBin->AIMovePosition(), b = setBin->AIMovePosition();
     EXPECT_EQ(run->game->GetClosestTrashCan(a + glm::vec3(0.1f, 0, 0)), hallBin);
     EXPECT_EQ(run->game->GetClosestTrashCan(b), setBin);
+    ASSERT_NE(TaskManager::Instance(), nullptr);
+    EXPECT_EQ(TaskManager::Instance()->GetClosestTrashCan(b), setBin) << "the workers ask the level root";
     EXPECT_EQ(run->game->GetClosestTrashCan((a + b) * 0.5f), hallBin);
     std::swap(run->game->TrashCans[0], run->game->TrashCans[1]);
     EXPECT_EQ(run->game->GetClosestTrashCan((a + b) * 0.5f), setBin);

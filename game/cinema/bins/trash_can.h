@@ -8,6 +8,7 @@
 #include "game/characters/player/player_trigger.h"
 #include "game/cinema/bins/trash_can_config.h"
 #include "game/items/inventory/base_inventory.h"
+#include "game/tasks/trash_dump.h"
 
 namespace mq {
 
@@ -15,7 +16,7 @@ namespace mq {
 // empties the pile on its back by standing still in the zone, workers through ThrowAwayLoop.
 // Each item hops into the bin while it shrinks, then goes back to its pool. The lid opens as
 // items go in, and the rim glows while a player carrying something stands in the zone.
-class TrashCan : public Building {
+class TrashCan : public Building, public ITrashDump {
     MQ_COMPONENT(TrashCan)
 public:
     const TrashCanConfig* config = nullptr;
@@ -40,12 +41,15 @@ public:
     // The bin is not saved: it exists from the start and never changes.
     int Queue() const override { return SaveFileQueue::Skip; }
 
-    glm::vec3 AIMovePosition() const;
     // Destroys the inventory's top item.
     void ThrowAway(BaseInventory& inventory);
+
+    // ITrashDump
+    glm::vec3 AIMovePosition() const override;
     // Empties the inventory item by item, TakeDelay apart with the first one TakeDelay after
     // the call, then calls onComplete. The caller runs it.
-    Routine ThrowAwayLoop(Ref<BaseInventory> inventory, std::function<void()> onComplete);
+    Routine ThrowAwayLoop(BaseInventory& inventory, std::function<void()> onComplete) override;
+    Component& DumpComponent() override { return *this; }
 
     bool IsTriggerRunning() const { return m_Take.IsRunning(); }
     bool IsLidOpen() const { return m_LidOpen; }
@@ -59,6 +63,8 @@ protected:
 
 private:
     Routine TakeLoop();
+    // Holds the inventory by a checked reference: it may go while the loop waits.
+    Routine DumpLoop(Ref<BaseInventory> inventory, std::function<void()> onComplete);
     // A player with something to throw away stands in the zone.
     bool IsOffered() const;
     void OpenLid(bool open);
