@@ -99,7 +99,7 @@ TEST_F(TrashCanTest, AWorkersLoopTakesAnyKindAndCompletesAfterItsLastItem) {
         const double start = run->scene->Time();
         double done = -1;
         hallBin->StartRoutine(
-            hallBin->ThrowAwayLoop(*run->player->Inventory, [&] { done = run->scene->Time(); }));
+            hallBin->ThrowAwayLoop(run->player->Inventory, [&] { done = run->scene->Time(); }));
         run->scene->Step(1.0);
         ASSERT_GE(done, 0) << c.items;
         EXPECT_NEAR(done - start, c.after, 1e-3) << c.items;

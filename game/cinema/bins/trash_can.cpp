@@ -46,11 +46,7 @@ void TrashCan::ThrowAway(BaseInventory& inventory) {
     });
 }
 
-Routine TrashCan::ThrowAwayLoop(BaseInventory& inventory, std::function<void()> onComplete) {
-    return DumpLoop(Ref<BaseInventory>(&inventory), std::move(onComplete));
-}
-
-Routine TrashCan::DumpLoop(Ref<BaseInventory> inventory, std::function<void()> onComplete) {
+Routine TrashCan::ThrowAwayLoop(Ref<BaseInventory> inventory, std::function<void()> onComplete) {
     while (inventory && !inventory->IsEmpty()) {
         co_await WaitSeconds{BinConfig().TakeDelay};
         if (inventory) ThrowAway(*inventory);

@@ -48,7 +48,7 @@ public:
     glm::vec3 AIMovePosition() const override;
     // Empties the inventory item by item, TakeDelay apart with the first one TakeDelay after
     // the call, then calls onComplete. The caller runs it.
-    Routine ThrowAwayLoop(BaseInventory& inventory, std::function<void()> onComplete) override;
+    Routine ThrowAwayLoop(Ref<BaseInventory> inventory, std::function<void()> onComplete) override;
     Component& DumpComponent() override { return *this; }
 
     bool IsTriggerRunning() const { return m_Take.IsRunning(); }
@@ -63,8 +63,6 @@ protected:
 
 private:
     Routine TakeLoop();
-    // Holds the inventory by a checked reference: it may go while the loop waits.
-    Routine DumpLoop(Ref<BaseInventory> inventory, std::function<void()> onComplete);
     // A player with something to throw away stands in the zone.
     bool IsOffered() const;
     void OpenLid(bool open);
