@@ -148,7 +148,8 @@ CustomerSeat* Cinema::SeatNamed(std::string_view identifier) {
 }
 
 bool Cinema::IsProjectorPlaying() const {
-    return false;
+    const CinemaProjector* projector = Projector.Get();
+    return projector && projector->IsActive();
 }
 
 void Cinema::OnBuild(bool reset) {

@@ -14,6 +14,7 @@
 #include "game/cinema/hall/cinema_chair.h"
 #include "game/cinema/hall/cinema_config.h"
 #include "game/cinema/hall/cinema_save.h"
+#include "game/cinema/projector/cinema_projector.h"
 #include "game/core/save/saved_object.h"
 #include "game/core/singleton.h"
 #include "game/tasks/task_submitter.h"
@@ -41,6 +42,7 @@ public:
     Ref<Builder> chairBuilder; // the one site for every seat ("Chair_Builder")
     Ref<mq::CustomerQueue> CustomerQueue;
     Ref<CinemaCounter> Counter;
+    Ref<CinemaProjector> Projector;
     std::vector<Ref<CinemaChair>> Chairs;
     Ref<Node> EntrancePoint;
     Ref<Node> ExitPoint;
@@ -52,6 +54,7 @@ public:
             .Add("chairBuilder", &Cinema::chairBuilder)
             .Add("CustomerQueue", &Cinema::CustomerQueue)
             .Add("Counter", &Cinema::Counter)
+            .Add("Projector", &Cinema::Projector)
             .Add("Chairs", &Cinema::Chairs)
             .Add("EntrancePoint", &Cinema::EntrancePoint)
             .Add("ExitPoint", &Cinema::ExitPoint)
