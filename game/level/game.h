@@ -11,6 +11,7 @@
 #include "game/buildings/builder.h"
 #include "game/buildings/upgrade_object.h"
 #include "game/characters/player/player.h"
+#include "game/cinema/shipping/shipping_counter.h"
 #include "game/core/save/saved_object.h"
 #include "game/core/singleton.h"
 #include "game/items/stack/resource_stack.h"
@@ -55,6 +56,7 @@ public:
     std::vector<Ref<Builder>> Builders;             // every construction site of the level
     std::vector<Ref<UpgradeObject>> UpgradeObjects; // every upgrade pad
     Ref<ParticleController> particleController;
+    Ref<ShippingCounter> shippingCounter;
     static void Describe(Fields<Game>& f) {
         f.Add("GlobalConfig", &Game::GlobalConfig)
             .Add("InventoryParent", &Game::InventoryParent)
@@ -64,7 +66,8 @@ public:
             .Add("startingCashPile", &Game::startingCashPile)
             .Add("Builders", &Game::Builders)
             .Add("UpgradeObjects", &Game::UpgradeObjects)
-            .Add("particleController", &Game::particleController);
+            .Add("particleController", &Game::particleController)
+            .Add("shippingCounter", &Game::shippingCounter);
     }
 
     // Shows the sites and pads the tutorial's stage has opened: a gate s opens from stage s + 1
