@@ -158,6 +158,7 @@ void ShippingTruck::OnFill() {
 
 void ShippingTruck::Leave(bool fromCurrent) {
     const SimplePath* path = OutPath();
+    m_OnOutPath = true;
     onDeSpawn();
     if (!path || !Controller) {
         Log::Error("ShippingTruck: there is no out-path to drive off on");
@@ -195,6 +196,7 @@ void ShippingTruck::OnPoolReturn() {
 void ShippingTruck::LoadDefault() {
     m_Paid = false;
     m_Docked = false;
+    m_OnOutPath = false;
     SetDoors(false);
     if (Storage) {
         Storage->LoadDefault();
@@ -212,6 +214,7 @@ void ShippingTruck::LoadDefault() {
 void ShippingTruck::LoadFromMemory(const ShippingTruckSave& save) {
     m_Paid = false;
     m_Docked = false;
+    m_OnOutPath = false;
     if (visual) visual->GetTransform().SetLocalEulerAngles(glm::vec3(0));
     if (Storage) {
         Storage->LoadDefault();
@@ -252,8 +255,10 @@ void ShippingTruck::LoadFromMemory(const ShippingTruckSave& save) {
 ShippingTruckSave ShippingTruck::GetSaveFile() {
     ShippingTruckSave save;
     if (Storage) save.StorageSave = Storage->GetSaveFile();
+    // A full truck still at the dock has not started along the out-path.
     const SimplePath* path = HasLeft() ? OutPath() : InPath();
-    save.Position = path && Controller ? Controller->Percent(*path) : 0.0f;
+    const bool measured = !HasLeft() || m_OnOutPath;
+    save.Position = path && Controller && measured ? Controller->Percent(*path) : 0.0f;
     save.stackSize = stackSize;
     return save;
 }

@@ -85,6 +85,7 @@ private:
     void ListenToCargo();
 
     bool m_Docked = false;
+    bool m_OnOutPath = false; // driving off: its place is measured along the out-path
     bool m_Paid = false;
     Subscription m_Filled;
     RoutineHandle m_Payment;

@@ -14,7 +14,8 @@ void WheelSpin::OnLateTick(float) {
     const glm::vec3 now = GetTransform().Position();
     const glm::vec3 moved = now - m_Last;
     m_Last = now;
-    if (radius <= 0) return;
+    // A jump (placed on the road, taken from the pool) is not driven.
+    if (radius <= 0 || glm::dot(moved, moved) > MAX_ROLL_STEP * MAX_ROLL_STEP) return;
     const Node& heading = body ? *body : GetNode();
     const float ahead = glm::dot(moved, heading.GetTransform().Forward());
     if (ahead == 0) return;

@@ -14,6 +14,9 @@ namespace mq {
 class WheelSpin : public Component {
     MQ_COMPONENT(WheelSpin)
 public:
+    // Moves longer than this in one frame are jumps, not driving.
+    static constexpr float MAX_ROLL_STEP = 1.0f;
+
     std::vector<Ref<Node>> wheels;
     Ref<Node> body; // whose forward is ahead; this object when not set
     float radius = 0.45f;
