@@ -77,15 +77,16 @@ TEST_F(ShippingCounterTest, TheNextBoxIsReadyAboutTwoSecondsAfterTheLastOneCameO
 TEST_F(ShippingCounterTest, AnEmptyInputShowsNoMoreDiscsAndTheFirstDiscClearsIt) {
     Build();
     ShippingCounter& c = *run->counter;
-    std::vector<bool> said;
-    c.onNoMoreDiscs.Subscribe([&](bool none) { said.push_back(none); });
-    EXPECT_TRUE(c.NoMoreDiscs());
+    MoodController& mood = *c.moodController;
+    ASSERT_NE(mood.Visualizer(), nullptr);
+    EXPECT_EQ(mood.Mood(), MoodType::NoMoreDiscs);
+    EXPECT_TRUE(mood.Visualizer()->GetNode().IsActiveSelf());
     run->PutDiscs(1);
-    EXPECT_FALSE(c.NoMoreDiscs());
+    EXPECT_EQ(mood.Mood(), MoodType::None);
+    EXPECT_FALSE(mood.Visualizer()->GetNode().IsActiveSelf());
     run->StandAt(c.trigger->GetNode());
     run->scene->Step(0.5);
-    EXPECT_TRUE(c.NoMoreDiscs()) << "the disc went into the box";
-    EXPECT_EQ(said, (std::vector<bool>{false, true}));
+    EXPECT_EQ(mood.Mood(), MoodType::NoMoreDiscs) << "the disc went into the box";
 }
 
 TEST_F(ShippingCounterTest, PackingStopsWhileTheOutputPileIsFullAndGoesOnOnceABoxIsTaken) {

@@ -83,10 +83,7 @@ void ShippingCounter::ResetBox() {
 }
 
 void ShippingCounter::OnInputChange() {
-    const bool none = !HasDiscs();
-    if (none == m_NoMoreDiscs) return;
-    m_NoMoreDiscs = none;
-    onNoMoreDiscs(none);
+    if (moodController) moodController->SetMood(HasDiscs() ? MoodType::None : MoodType::NoMoreDiscs);
 }
 
 void ShippingCounter::OnBoxClosed() {
@@ -127,7 +124,7 @@ void ShippingCounter::OnBuild() {
         m_BoxClosed = shippingBox->onBoxClosed.Subscribe([this] { OnBoxClosed(); });
     if (InputStack && !m_InputChanged)
         m_InputChanged = InputStack->onStackChange.Subscribe([this] { OnInputChange(); });
-    m_NoMoreDiscs = HasDiscs();
+    if (moodController) moodController->Load();
     OnInputChange();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/library/ref_codec.h"
 #include "game/buildings/worker_building.h"
+#include "game/characters/customer/mood_controller.h"
 #include "game/cinema/shipping/shipping_box.h"
 #include "game/cinema/shipping/shipping_counter_config.h"
 #include "game/economy/value_incremental.h"
@@ -26,6 +27,7 @@ public:
     float inBoxScale = 0.6f;
     Ref<StorageStack> InputStack;
     Ref<FactoryStack> OutputStack;
+    Ref<MoodController> moodController; // says "no discs" while the input pile is empty
     Ref<Node> packagingPosition;
     Ref<ShippingBox> shippingBox;
     static void Describe(Fields<ShippingCounter>& f) {
@@ -35,19 +37,16 @@ public:
             .Add("inBoxScale", &ShippingCounter::inBoxScale)
             .Add("InputStack", &ShippingCounter::InputStack)
             .Add("OutputStack", &ShippingCounter::OutputStack)
+            .Add("moodController", &ShippingCounter::moodController)
             .Add("packagingPosition", &ShippingCounter::packagingPosition)
             .Add("shippingBox", &ShippingCounter::shippingBox);
     }
-
-    // Raised with whether the input pile ran dry (true) or has discs again (false).
-    Event<bool> onNoMoreDiscs;
 
     const BuildingConfig& Config() const override;
     const ShippingCounterConfig* CounterConfig() const { return config; }
 
     // Seconds per packed disc at the current level.
     float PackagingTime() const { return static_cast<float>(m_PackagingTime.value); }
-    bool NoMoreDiscs() const { return m_NoMoreDiscs; }
 
     // One disc from the input pile into the box; false when the box is not ready or full,
     // there is no disc, or the output pile has no room for another box. `player` is null
@@ -57,6 +56,7 @@ public:
     bool SendProduct(Player* player);
     // A fresh box at the packing position (a box already open only moves there).
     void ResetBox();
+    // The bubble says "no discs" exactly while the input pile is empty.
     void OnInputChange();
 
     float NormalizedProgress() const override;
@@ -85,7 +85,6 @@ private:
     ValueIncremental m_PackagingTime;
     bool m_IsInteracting = false;
     bool m_Closing = false; // a full box is on its way to the output pile
-    bool m_NoMoreDiscs = false;
     Subscription m_BoxClosed, m_InputChanged;
     DelayedCall m_Respawn;
 };
