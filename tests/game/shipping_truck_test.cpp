@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "game/cinema/shipping/shipping_truck_storage_ui_controller.h"
 #include "game/cinema/shipping/wheel_spin.h"
+#include "game/presentation/ui/ui_manager.h"
 #include "tests/game/shipping_test_kit.h"
 
 namespace mq::test {
@@ -128,6 +130,47 @@ TEST_F(ShippingTruckTest, AFullTruckPaysOnceWaitsClosesLeavesAndTheNextComesFour
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
 }
 
+TEST_F(ShippingTruckTest, TheCargoPanelCountsTheBoxesOfTheDockedTruckAndGoesWhenItIsFull) {
+    FilledCanvasConnection* panel = UIManager::Instance()->ShippingTruckStorageVisual.Get();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->GetNode().IsActiveSelf());
+    run->BuildCounter();
+    ShippingTruck& truck = *run->Truck();
+    auto* controller = truck.GetNode().GetComponent<ShippingTruckStorageUIController>();
+    ASSERT_NE(controller, nullptr);
+    run->scene->Step(2.0);
+    EXPECT_FALSE(panel->GetNode().IsActiveSelf()) << "not while it drives in";
+    ASSERT_TRUE(run->WaitDocked());
+    EXPECT_TRUE(panel->GetNode().IsActiveSelf());
+    EXPECT_EQ(panel->Connection(), controller);
+    EXPECT_EQ(panel->_text->Text(), fmt::format("0 / {}", truck.stackSize));
+    truck.stackSize = 3;
+    truck.SendStackSize();
+    Load(truck, 2);
+    EXPECT_EQ(panel->_text->Text(), "2 / 3");
+    EXPECT_TRUE(panel->GetNode().IsActiveSelf());
+    Load(truck, 1);
+    EXPECT_FALSE(panel->GetNode().IsActiveSelf()) << "full";
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
+}
+
+TEST_F(ShippingTruckTest, TheOutputPileShowsItsMaxMarkerExactlyWhileItIsFull) {
+    run->BuildCounter();
+    ItemStack& output = *run->counter->OutputStack;
+    auto* watcher = output.GetNode().GetComponent<StorageMaxVisualController>();
+    ASSERT_NE(watcher, nullptr);
+    ASSERT_NE(watcher->Indicator(), nullptr);
+    EXPECT_FALSE(watcher->Indicator()->GetNode().IsActiveSelf());
+    run->PutBoxes(output.StackLimit.Value() - 1);
+    EXPECT_FALSE(watcher->Indicator()->GetNode().IsActiveSelf());
+    run->PutBoxes(1);
+    EXPECT_TRUE(watcher->Indicator()->GetNode().IsActiveSelf());
+    EXPECT_EQ(watcher->Indicator()->Connection(), watcher);
+    EXPECT_EQ(watcher->ConnectedPoint(), output.stackUpPosition());
+    output.RemoveObject();
+    EXPECT_FALSE(watcher->Indicator()->GetNode().IsActiveSelf());
+}
+
 TEST_F(ShippingTruckTest, TheWheelsRollBackwardsInStandStillDockedAndRollForwardsOut) {
     run->BuildCounter();
     ShippingTruck& truck = *run->Truck();
@@ -176,6 +219,9 @@ TEST_F(ShippingTruckTest, ATruckSavedWhileLoadingIsDockedAtOnceWithItsBoxes) {
     EXPECT_EQ(truck->Storage->ItemCount(), 1);
     EXPECT_EQ(truck->stackSize, 3);
     EXPECT_NEAR(InPathPercent(*truck), 1.0f, 1e-5f);
+    FilledCanvasConnection* panel = UIManager::Instance()->ShippingTruckStorageVisual.Get();
+    EXPECT_TRUE(panel->GetNode().IsActiveSelf());
+    EXPECT_EQ(panel->_text->Text(), "1 / 3") << "the boxes on board, not an empty count";
     Load(*truck, 2);
     run->StandAside();
     run->scene->Step(1.0);
