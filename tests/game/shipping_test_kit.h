@@ -47,8 +47,8 @@ struct ShippingRun : FilmSetRun {
         player->GetTransform().SetPosition(zone.GetTransform().Position());
         scene->Step(settle);
     }
-    // Away from every zone of the counter and the dock.
-    void StandAside() { StandAt(Site(1)->GetNode()); }
+    // Where a new game starts: away from every zone of the counter, the dock and the film set.
+    void StandAside() { StandAt(*game->playerStartPoint); }
     ShippingTruck* Truck() const { return dock->Truck(); }
     // Drives the current truck to the dock and waits for its doors.
     bool WaitDocked(float seconds = 8) {

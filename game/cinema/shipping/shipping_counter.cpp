@@ -128,6 +128,10 @@ void ShippingCounter::OnBuild() {
     OnInputChange();
 }
 
+void ShippingCounter::OnStart() {
+    if (submitter) submitter->ActivateTask();
+}
+
 void ShippingCounter::LoadFromMemory(const BuildingSave& save) {
     WorkerBuilding::LoadFromMemory(save);
     SendProduct(nullptr);

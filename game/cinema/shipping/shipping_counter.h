@@ -8,6 +8,7 @@
 #include "game/items/stack/factory_stack.h"
 #include "game/items/stack/resource_stack.h"
 #include "game/items/stack/storage_stack.h"
+#include "game/tasks/task_submitter.h"
 
 namespace mq {
 
@@ -30,6 +31,7 @@ public:
     Ref<MoodController> moodController; // says "no discs" while the input pile is empty
     Ref<Node> packagingPosition;
     Ref<ShippingBox> shippingBox;
+    Ref<TaskSubmitter> submitter; // the workers' disc run from the film set
     static void Describe(Fields<ShippingCounter>& f) {
         f.Add("Config", &ShippingCounter::config);
         DescribeWorkerBuilding(f);
@@ -39,7 +41,8 @@ public:
             .Add("OutputStack", &ShippingCounter::OutputStack)
             .Add("moodController", &ShippingCounter::moodController)
             .Add("packagingPosition", &ShippingCounter::packagingPosition)
-            .Add("shippingBox", &ShippingCounter::shippingBox);
+            .Add("shippingBox", &ShippingCounter::shippingBox)
+            .Add("submitter", &ShippingCounter::submitter);
     }
 
     const BuildingConfig& Config() const override;
@@ -62,6 +65,9 @@ public:
     float NormalizedProgress() const override;
     bool IsInteracting() const override { return m_IsInteracting; }
     void SetInteracting(bool interacting) override { m_IsInteracting = interacting; }
+
+    // The first frame the counter stands: its disc run is offered to the workers.
+    void OnStart() override;
 
     // A box saved full is closed and shipped.
     void LoadFromMemory(const BuildingSave& save) override;

@@ -99,6 +99,7 @@ void ShippingTruck::Arrived() {
     m_Docked = true;
     onArrive();
     SetCargoOn(true);
+    if (submitter) submitter->ActivateTask();
 }
 
 void ShippingTruck::ListenToCargo() {
@@ -132,6 +133,7 @@ void ShippingTruck::OnFill() {
         ShippingTruck* truck = self.Get();
         if (!truck) return;
         truck->InvertVisual();
+        if (truck->submitter) truck->submitter->DisableTask();
         truck->m_Wait = truck->GetScene()->Invoke(truck->Config().WaitTime, [self] {
             ShippingTruck* waited = self.Get();
             if (!waited) return;
@@ -186,6 +188,7 @@ void ShippingTruck::OnPoolSpawn() {
 
 void ShippingTruck::OnPoolReturn() {
     m_Wait.Kill();
+    if (submitter) submitter->DisableTask();
     m_Filled = {};
     m_Docked = false;
     GetNode().SetActive(false);

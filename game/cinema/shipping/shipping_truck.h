@@ -10,6 +10,7 @@
 #include "game/core/save/saved_object.h"
 #include "game/items/stack/storage_stack.h"
 #include "game/presentation/doors/door.h"
+#include "game/tasks/task_submitter.h"
 
 namespace mq {
 
@@ -32,13 +33,15 @@ public:
     Ref<StorageStack> Storage; // the cargo, on only while docked and not yet full
     Ref<Node> visual;          // the body, turned round while backing in
     Ref<PathFollower> Controller;
+    Ref<TaskSubmitter> submitter; // the workers' box run, offered while it is docked
     static void Describe(Fields<ShippingTruck>& f) {
         f.Add("Config", &ShippingTruck::config)
             .Add("resourcePoint", &ShippingTruck::resourcePoint)
             .Add("truckDoors", &ShippingTruck::truckDoors)
             .Add("Storage", &ShippingTruck::Storage)
             .Add("visual", &ShippingTruck::visual)
-            .Add("Controller", &ShippingTruck::Controller);
+            .Add("Controller", &ShippingTruck::Controller)
+            .Add("submitter", &ShippingTruck::submitter);
     }
 
     Event<> onTruckLeave; // the doors closed after payment
