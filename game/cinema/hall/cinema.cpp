@@ -28,6 +28,7 @@ void Cinema::OnCreate() {
 void Cinema::OnStart() {
     OnBuild(false);
     StartRoutine(CustomerSpawnLoop());
+    if (TaskSubmitter* cleaning = trashSubmitter.Get()) cleaning->ActivateTask();
     if (Tutorial* tutorial = Tutorial::Instance()) {
         FollowTutorial(*tutorial);
         m_StageChanges = tutorial->onStageComplete.Subscribe([this] {
