@@ -13,6 +13,7 @@
 #include "game/characters/player/player.h"
 #include "game/cinema/bins/trash_can.h"
 #include "game/cinema/projector/cinema_projector.h"
+#include "game/cinema/shipping/shipping_counter.h"
 #include "game/cinema/shooting_camera.h"
 #include "game/core/save/saved_object.h"
 #include "game/core/singleton.h"
@@ -61,6 +62,7 @@ public:
     std::vector<Ref<TrashCan>> TrashCans;
     std::vector<Ref<ShootingCamera>> ShootingCameras; // ordered by film: index = movieType - 1
     Ref<CinemaProjector> cinemaProjector;
+    Ref<ShippingCounter> shippingCounter;
     static void Describe(Fields<Game>& f) {
         f.Add("GlobalConfig", &Game::GlobalConfig)
             .Add("InventoryParent", &Game::InventoryParent)
@@ -73,7 +75,8 @@ public:
             .Add("particleController", &Game::particleController)
             .Add("TrashCans", &Game::TrashCans)
             .Add("ShootingCameras", &Game::ShootingCameras)
-            .Add("cinemaProjector", &Game::cinemaProjector);
+            .Add("cinemaProjector", &Game::cinemaProjector)
+            .Add("shippingCounter", &Game::shippingCounter);
     }
 
     // Shows the sites and pads the tutorial's stage has opened: a gate s opens from stage s + 1
