@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/buildings/rooms/hr_room.h"
 #include "game/characters/character.h"
 #include "game/characters/movement/movement_controller.h"
 #include "game/characters/player/player.h"
@@ -93,6 +94,12 @@ void Game::TurnEverything(bool active, const std::vector<const Component*>& exce
         if (UpgradeObject* pad = ref.Get()) pad->SetActive(excepted(pad) ? !active : active);
 }
 
+size_t Game::MostWorkers() const {
+    const HRRoom* room = GetScene()->FindObjectOfType<HRRoom>(true);
+    const int most = room && room->AIPrice.maxLevel > 0 ? room->AIPrice.maxLevel : MAX_WORKERS;
+    return static_cast<size_t>(std::min(most, MAX_WORKERS));
+}
+
 void Game::LoadDefault() {
     m_UnspawnedAISaves.clear();
     if (Player* player = SpawnPlayer(false)) player->LoadDefault();
@@ -112,7 +119,12 @@ void Game::LoadFromMemory(const GameSave& save) {
     if (!save.hapticSetting)
         if (HapticManager* haptic = HapticManager::Instance(); haptic && haptic->hapticIsOn)
             haptic->ToggleHaptic();
-    for (const nlohmann::json& record : save.AISaves) {
+    const size_t most = std::min(save.AISaves.size(), MostWorkers());
+    if (most < save.AISaves.size())
+        Log::Error("The save holds {} workers but the hiring room allows {}; the rest are left out",
+                   save.AISaves.size(), most);
+    for (size_t i = 0; i < most; ++i) {
+        const nlohmann::json& record = save.AISaves[i];
         if (!GlobalConfig || !GlobalConfig->workerTemplate) {
             m_UnspawnedAISaves.push_back(record); // kept for a build that has workers
             continue;

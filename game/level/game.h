@@ -82,7 +82,8 @@ public:
     // playerStartPoint. Appended to Characters. Null (with an error) without a player template.
     Player* SpawnPlayer(bool setPosition);
     // Takes a worker from the pool, placed so, under characterParent; it leaves Characters when
-    // it is killed. Null (with an error) without a worker template.
+    // it is killed. Null (with an error) without a worker template. The hiring room hires
+    // through it and then gives the new worker its defaults (LoadDefault).
     Character* SpawnAI(const Node& target);
     Character* SpawnAI(glm::vec3 position, glm::quat rotation);
     // Drops a character from Characters; one that is not there is an error.
@@ -96,7 +97,13 @@ public:
     void LoadFromMemory(const GameSave& save) override;
     GameSave GetSaveFile() override;
 
+    // No save brings back more workers than this, whatever the hiring room allows.
+    static constexpr int MAX_WORKERS = 50;
+
 private:
+    // How many saved workers come back: the hiring room's most hires, or MAX_WORKERS.
+    size_t MostWorkers() const;
+
     // Worker records read while there is no worker template: written back unchanged.
     std::vector<nlohmann::json> m_UnspawnedAISaves;
 };

@@ -8,7 +8,7 @@
 #include "game/presentation/doors/door_group.h"
 #include "game/presentation/ui/ui_manager.h"
 #include "game/presentation/ui/upgrade_window.h"
-#include "game/tasks/worker.h"
+#include "game/tasks/staff/worker.h"
 
 namespace mq {
 

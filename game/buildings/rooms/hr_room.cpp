@@ -21,6 +21,8 @@ void HRRoom::OnCreate() {
     AICapacity.SetLevel(0);
     if (AICapacity.valueCurve.Empty())
         Log::Error("HRRoom {} has no AICapacity curve; workers can carry nothing", GetNode().Name());
+    if (AISpeed.valueCurve.Empty())
+        Log::Error("HRRoom {} has no AISpeed curve; workers cannot walk", GetNode().Name());
 }
 
 void HRRoom::LoadAndSetLevels(const HRRoomSave& save) {

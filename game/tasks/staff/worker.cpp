@@ -1,4 +1,4 @@
-#include "game/tasks/worker.h"
+#include "game/tasks/staff/worker.h"
 
 #include "engine/scene/node.h"
 
