@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../film_set_test_kit.h"
+#include "engine/effects/particle_emitter.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/ui_system.h"
@@ -234,6 +235,65 @@ TEST_F(StaffRoomTest, LevelsAndLocksComeBackAfterARestartAndRecordsPastTheMaximu
     EXPECT_TRUE(log.Contains("saved PlayerSpeed level 99 is outside 0 to 10; loading 10")) << log.Text();
     EXPECT_TRUE(log.Contains("saved PlayerCapacity level -3 is outside 0 to 10; loading 0"));
     EXPECT_TRUE(log.Contains("AIPrice (workers hired) level 40"));
+}
+
+bool Glowing(const Character& c) {
+    const ParticleEmitter* particles = c.UpgradeParticleSystem.Get();
+    return particles && particles->IsPlaying();
+}
+
+TEST_F(StaffRoomTest, EachHireBringsOneWorkerOutAndWorkerUpgradesReachEveryWorkerButThePlayer) {
+    hr->UnlockRoom();
+    run->balance->Give(ResourceType::Cash, uint64_t{5000});
+    ASSERT_TRUE(WalkInto(*hr->trigger));
+    run->scene->Step(0.6);
+    HRWindow* window = hr->Window();
+    ASSERT_TRUE(window->IsOpen());
+    EXPECT_FALSE(boss->Window()->IsOpen());
+    UpgradeButton& speed = *window->m_Buttons[0].Get();
+    UpgradeButton& hire = *window->m_Buttons[2].Get();
+    const uint64_t before = run->Cash();
+
+    Click(hire);
+    ASSERT_EQ(run->game->Characters.size(), 2u);
+    Character* worker = run->game->Characters[1].Get();
+    ASSERT_NE(worker, nullptr);
+    EXPECT_LT(glm::distance(worker->GetTransform().Position(), hr->spawnPoint->GetTransform().Position()),
+              0.5f);
+    EXPECT_TRUE(Glowing(*worker));
+    EXPECT_EQ(run->Cash(), before - 100) << "the first hire's price";
+    EXPECT_EQ(hr->AIPrice.level, 1);
+    EXPECT_EQ(hire.priceText->Text(), "200");
+
+    run->scene->Step(3); // the particles end and the worker sets off
+    ASSERT_FALSE(Glowing(*worker));
+    ASSERT_FALSE(Glowing(*run->player));
+    const float walking = worker->Controller()->GetAgent()->speed;
+    const float playerWalking = run->player->Controller()->GetAgent()->speed;
+    Click(speed);
+    EXPECT_EQ(hr->AISpeed.level, 1);
+    EXPECT_FLOAT_EQ(worker->Controller()->GetAgent()->speed, hr->AISpeed.valueCurve.Evaluate(1));
+    EXPECT_GT(worker->Controller()->GetAgent()->speed, walking);
+    EXPECT_FLOAT_EQ(run->player->Controller()->GetAgent()->speed, playerWalking);
+    EXPECT_TRUE(Glowing(*worker));
+    EXPECT_FALSE(Glowing(*run->player));
+
+    // Up to the most workers there can be, and not one more.
+    while (hr->AIPrice.level < hr->MaxWorkers())
+        Click(hire);
+    EXPECT_EQ(run->game->Characters.size(), static_cast<size_t>(1 + hr->MaxWorkers()));
+    EXPECT_EQ(hire.priceText->Text(), "MAX");
+    const uint64_t left = run->Cash();
+    Click(hire);
+    EXPECT_EQ(run->game->Characters.size(), static_cast<size_t>(1 + hr->MaxWorkers()));
+    EXPECT_EQ(run->Cash(), left);
+
+    ASSERT_TRUE(GameManager::Instance()->Save());
+    Start();
+    EXPECT_EQ(hr->AIPrice.level, hr->MaxWorkers());
+    EXPECT_EQ(run->game->Characters.size(), static_cast<size_t>(1 + hr->MaxWorkers()))
+        << "the level root brings them back";
+    EXPECT_EQ(hr->AISpeed.level, 1);
 }
 
 } // namespace
