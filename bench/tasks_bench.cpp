@@ -2,7 +2,8 @@
 // re-sorted each frame, and 8 workers asking for chores every 0.1 s, performing them for 1.5 s,
 // ending them and seeing them return a second later. The chores do no walking, so the figures
 // are the registry's and the workers' routines alone. Reports time and heap allocations per
-// frame once every worker has been through a few chores.
+// frame once every worker has been through a few chores, and the chores started per second of
+// game time (about five: eight workers, 1.6 s a chore).
 #include <memory>
 #include <vector>
 
@@ -34,9 +35,13 @@ public:
     const long long* frame = nullptr;
     int seed = 0;
     int steps = 0;
+    long long starts = 0;
 
     mq::ItemVersion ItemVersion() const override { return mq::ItemVersion::MovieDisc; }
-    void StartActing(AICharacter&) override { steps = 0; }
+    void StartActing(AICharacter&) override {
+        steps = 0;
+        ++starts;
+    }
     void ActOn(AICharacter&) override { ++steps; }
     void OnTerminate(AICharacter&) override {}
     void OnTaskActivated() override {}
@@ -90,9 +95,10 @@ static void BM_TaskRegistryFrame(benchmark::State& state) {
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(bench::AllocationCount() - allocsBefore) /
                            static_cast<double>(state.iterations()));
-    int listed = 0;
+    long long started = 0;
     for (const BenchChore* chore : registry.chores)
-        listed += chore->TaskIsActive() ? 1 : 0;
-    state.counters["active_chores"] = listed;
+        started += chore->starts;
+    state.counters["chores/s"] =
+        benchmark::Counter(static_cast<double>(started) * 120.0 / static_cast<double>(registry.frame));
 }
 BENCHMARK(BM_TaskRegistryFrame);

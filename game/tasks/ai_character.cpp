@@ -6,7 +6,9 @@
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_world.h"
 #include "game/buildings/rooms/hr_room.h"
+#include "game/characters/movement/movement_controller.h"
 #include "game/items/inventory/base_inventory.h"
+#include "game/tasks/task_chain.h"
 #include "game/tasks/task_manager.h"
 #include "game/tasks/task_submitter.h"
 
@@ -57,8 +59,10 @@ void AICharacter::StartTaskLoop() {
 
 void AICharacter::OnDisable() {
     m_TaskLoop.Stop();
-    if (TaskSubmitter* task = m_TaskSubmitter.Get()) task->Terminate(*this);
-    m_TaskSubmitter.Reset();
+    m_Leftovers.Stop();
+    TaskSubmitter* task = m_TaskSubmitter.Get();
+    m_TaskSubmitter.Reset(); // first, so the task's own callbacks see that the worker has gone
+    if (task) task->Terminate(*this);
 }
 
 Routine AICharacter::TaskLoop() {
@@ -84,6 +88,23 @@ void AICharacter::Step() {
     } else {
         task->ActOn(*this);
     }
+}
+
+void AICharacter::ThrowAwayLeftovers() {
+    TaskManager* manager = m_Tasks.Get();
+    ITrashDump* bin = manager ? manager->GetClosestTrashCan(GetTransform().Position()) : nullptr;
+    MovementController* controller = Controller();
+    if (!bin || !controller || !Inventory || Inventory->IsEmpty()) return;
+    Ref<AICharacter> self = this;
+    Ref<Component> binRef = &bin->DumpComponent();
+    controller->MoveOnTarget(
+        FloorPoint(*this, bin->AIMovePosition()),
+        [self, binRef, bin] {
+            AICharacter* worker = self.Get();
+            if (!worker || !binRef || worker->CurrentTask()) return;
+            worker->m_Leftovers = worker->StartRoutine(bin->ThrowAwayLoop(worker->Inventory, nullptr));
+        },
+        nullptr);
 }
 
 namespace {

@@ -47,6 +47,10 @@ public:
     UpgradeInfo* Speed() const override;
     UpgradeInfo* Capacity() const override;
 
+    // Walks to the nearest bin and empties the hands there, between chores: for litter left in
+    // the hands when a chore ended on the way. A chore taken meanwhile cuts it short.
+    void ThrowAwayLeftovers();
+
     // The task being performed; null while asleep.
     TaskSubmitter* CurrentTask() const { return m_TaskSubmitter.Get(); }
     bool IsAsleep() const;
@@ -75,6 +79,7 @@ private:
     Ref<TaskManager> m_Tasks;
     Ref<TaskSubmitter> m_TaskSubmitter;
     RoutineHandle m_TaskLoop;
+    RoutineHandle m_Leftovers;
 };
 
 } // namespace mq

@@ -9,8 +9,9 @@
 
 namespace mq {
 
-void CarryTask::OnCreate() {
+void CarryTask::OnTaskActivated() {
     m_HR = HRRoom::Instance();
+    FindTargets();
 }
 
 void CarryTask::StartActing(AICharacter& worker) {

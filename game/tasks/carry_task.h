@@ -38,7 +38,8 @@ public:
     void StartActing(AICharacter& worker) override;
     void ActOn(AICharacter&) override {}
     void OnTerminate(AICharacter& worker) override;
-    void OnTaskActivated() override { FindTargets(); }
+    // The hiring room (for the workers' capacity), the station and the source.
+    void OnTaskActivated() override;
     void OnTaskDisabled() override {}
     void ResetValues() override;
     // Taken: not delivered yet, and the destination has room. Otherwise: a source with items
@@ -59,8 +60,6 @@ protected:
 
     void PickUp(AICharacter& worker);
     void Drop(AICharacter& worker);
-
-    void OnCreate() override;
 
 private:
     Ref<HRRoom> m_HR; // the workers' capacity

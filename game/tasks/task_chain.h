@@ -28,10 +28,14 @@ private:
     Ref<AICharacter> m_Worker;
 };
 
-// Where a worker stands to use a pile: its AIMoveTarget, or the pile itself without one.
+// Where a worker stands to reach `point` (the owner's own object without one): the nearest
+// point of the walkable floor, since a worker only arrives where it can stand.
+glm::vec3 ApproachPoint(const Component& owner, const Node* point);
+// The nearest point of the walkable floor of the owner's level; `at` itself without a floor.
+glm::vec3 FloorPoint(const Component& owner, glm::vec3 at);
+// A pile's: its AIMoveTarget.
 inline glm::vec3 ApproachPoint(const ItemStack& pile) {
-    const Node* point = pile.AIMoveTarget.Get();
-    return point ? point->GetTransform().Position() : pile.GetTransform().Position();
+    return ApproachPoint(pile, pile.AIMoveTarget.Get());
 }
 
 } // namespace mq

@@ -75,10 +75,10 @@ void TaskSubmitter::DumpIntoNearestBin(AICharacter& worker, std::function<void()
     TaskStep step(*this, worker);
     Ref<Component> binRef = &bin->DumpComponent();
     controller->MoveOnTarget(
-        bin->AIMovePosition(),
+        FloorPoint(worker, bin->AIMovePosition()),
         [this, step, binRef, bin, onDumped = std::move(onDumped)] {
             if (!step.StillOn() || !binRef) return; // the bin went away: the worker keeps its items
-            m_ThrowAwayRoutine = StartRoutine(bin->ThrowAwayLoop(*step.Inventory(), onDumped));
+            m_ThrowAwayRoutine = StartRoutine(bin->ThrowAwayLoop(step.Inventory(), onDumped));
         },
         nullptr);
 }

@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/routine/routine.h"
+#include "engine/scene/object.h"
 
 namespace mq {
 
@@ -18,7 +19,7 @@ public:
     // Where a worker walks to dump; distances to the bin are measured from here.
     virtual glm::vec3 AIMovePosition() const = 0;
     // Empties the inventory one item at a time, then calls onComplete. The caller starts it.
-    virtual Routine ThrowAwayLoop(BaseInventory& inventory, std::function<void()> onComplete) = 0;
+    virtual Routine ThrowAwayLoop(Ref<BaseInventory> inventory, std::function<void()> onComplete) = 0;
     // The bin's component, so a worker on its way can tell that the bin is still there.
     virtual Component& DumpComponent() = 0;
 };

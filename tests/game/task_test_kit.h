@@ -28,8 +28,7 @@ public:
     int received = 0;
     glm::vec3 AIMovePosition() const override { return GetTransform().Position(); }
     Component& DumpComponent() override { return *this; }
-    Routine ThrowAwayLoop(BaseInventory& inventory, std::function<void()> onComplete) override {
-        Ref<BaseInventory> from = &inventory;
+    Routine ThrowAwayLoop(Ref<BaseInventory> from, std::function<void()> onComplete) override {
         while (from && !from->IsEmpty()) {
             co_await WaitSeconds{0.2f};
             if (!from) co_return;
@@ -115,8 +114,8 @@ struct TaskWorld : StackWorld {
         Node* binNode = scene.CreateNode("Bin");
         binNode->GetTransform().SetPosition({-6, 0, -6});
         bin = binNode->AddComponent<TestBin>();
-        TestBin* found = bin;
-        tasks->SetTrashCanFinder([found](glm::vec3) -> ITrashDump* { return found; });
+        Ref<TestBin> found = bin;
+        tasks->SetTrashCanFinder([found](glm::vec3) -> ITrashDump* { return found.Get(); });
         discPile.Version = ItemVersion::MovieDisc;
         discPile.StackLimit = Limits({8});
     }

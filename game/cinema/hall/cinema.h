@@ -16,6 +16,7 @@
 #include "game/cinema/hall/cinema_save.h"
 #include "game/core/save/saved_object.h"
 #include "game/core/singleton.h"
+#include "game/tasks/task_submitter.h"
 
 namespace mq {
 
@@ -45,6 +46,7 @@ public:
     Ref<Node> ExitPoint;
     Ref<Node> CustomerParent; // below the hall's own object: the hall saves what it finds below itself
     bool reachedRequireTutorialStage = false;
+    Ref<TaskSubmitter> trashSubmitter; // the cleaners' chore of the dirty seats
     static void Describe(Fields<Cinema>& f) {
         f.Add("config", &Cinema::config)
             .Add("chairBuilder", &Cinema::chairBuilder)
@@ -54,7 +56,8 @@ public:
             .Add("EntrancePoint", &Cinema::EntrancePoint)
             .Add("ExitPoint", &Cinema::ExitPoint)
             .Add("CustomerParent", &Cinema::CustomerParent)
-            .Add("reachedRequireTutorialStage", &Cinema::reachedRequireTutorialStage);
+            .Add("reachedRequireTutorialStage", &Cinema::reachedRequireTutorialStage)
+            .Add("trashSubmitter", &Cinema::trashSubmitter);
     }
 
     // The customers' walking speed: the config's curve at level 0.
