@@ -7,6 +7,7 @@
 #include "game/buildings/rooms/hr_room.h"
 #include "game/cinema/shipping/shipping_tasks.h"
 #include "game/tasks/ai_character.h"
+#include "game/tasks/cinema/cinema_projector_task.h"
 #include "tests/game/shipping_test_kit.h"
 
 namespace mq::test {
@@ -60,14 +61,19 @@ TEST_F(ShippingTaskTest, AWorkerCarriesDiscsFromTheFilmSetToTheCountersInput) {
     run->BuildCounter();
     ShippingCounter& c = *run->counter;
     ItemStack& discs = *run->Camera(1)->Factory;
-    for (int i = 0; i < 5; ++i)
+    // Two full loads at the hiring room's first capacity of three: a worker waits for a full load.
+    for (int i = 0; i < 6; ++i)
         discs.CreateObject(*run->disc, nullptr, false);
+    // The projector's chore would take the same discs; this worker only packs.
+    if (auto* feeding = run->game->cinemaProjector->GetNode().GetComponent<CinemaProjectorTask>())
+        feeding->DisableTask();
     const int before = discs.ItemCount();
     AICharacter* worker = Hire();
     ASSERT_NE(worker, nullptr);
     ASSERT_TRUE(RunUntil(40, [&] { return c.InputStack->ItemCount() >= 4; }))
         << "input " << c.InputStack->ItemCount() << ", set " << discs.ItemCount();
-    EXPECT_EQ(before - discs.ItemCount(), c.InputStack->ItemCount()) << "every disc taken arrived";
+    EXPECT_EQ(before - discs.ItemCount(), c.InputStack->ItemCount() + worker->Inventory->ItemCount())
+        << "every disc taken arrived or is still carried";
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
 }
 
