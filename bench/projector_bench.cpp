@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/alloc_counter.h"
+#include "bench/cinema_level_kit.h"
 #include "engine/core/log.h"
 #include "engine/library/library.h"
 #include "engine/platform/platform.h"
@@ -20,25 +21,15 @@ using namespace mq;
 
 namespace {
 
-constexpr float DT = 1.0f / 120.0f;
-constexpr int CINEMA_LEVEL = 0;
+constexpr float DT = bench::CINEMA_DT;
 constexpr int WARM_UP_FRAMES = 600;
 
-struct Screening {
-    DataLibrary data{DataLibrary::DefaultRoot()};
-    PrefStore prefs = PrefStore::OpenInMemory();
-    Scene scene;
+struct Screening : bench::CinemaLevel {
     CinemaProjector* projector = nullptr;
     const Item* disc = nullptr;
     int nextFilm = 0;
 
     Screening() {
-        Log::SetEnabled(false);
-        Platform& p = scene.Service<Platform>();
-        p.data = &data;
-        p.prefs = &prefs;
-        p.levelIndex = CINEMA_LEVEL;
-        scene.Instantiate(data.Template("$scenes/Main"));
         scene.Step(1.0);
         Game* game = Game::Instance();
         for (int k = 0; k < 3; ++k)

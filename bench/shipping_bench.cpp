@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/alloc_counter.h"
+#include "bench/cinema_level_kit.h"
 #include "engine/core/log.h"
 #include "engine/library/library.h"
 #include "engine/platform/platform.h"
@@ -23,14 +24,10 @@ using namespace mq;
 
 namespace {
 
-constexpr float DT = 1.0f / 120.0f;
-constexpr int CINEMA_LEVEL = 0;
+constexpr float DT = bench::CINEMA_DT;
 constexpr int WARM_UP_FRAMES = 2400;
 
-struct Dock {
-    DataLibrary data{DataLibrary::DefaultRoot()};
-    PrefStore prefs = PrefStore::OpenInMemory();
-    Scene scene;
+struct Dock : bench::CinemaLevel {
     ShippingCounter* counter = nullptr;
     ShippingStation* dock = nullptr;
     Player* player = nullptr;
@@ -39,12 +36,6 @@ struct Dock {
     int trucks = 0;
 
     Dock() {
-        Log::SetEnabled(false);
-        Platform& p = scene.Service<Platform>();
-        p.data = &data;
-        p.prefs = &prefs;
-        p.levelIndex = CINEMA_LEVEL;
-        scene.Instantiate(data.Template("$scenes/Main"));
         scene.Step(1.0);
         Game* game = Game::Instance();
         counter = game->shippingCounter.Get();
