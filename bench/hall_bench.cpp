@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/alloc_counter.h"
+#include "bench/cinema_level_kit.h"
 #include "engine/core/log.h"
 #include "engine/library/library.h"
 #include "engine/platform/platform.h"
@@ -23,27 +24,17 @@ using namespace mq;
 
 namespace {
 
-constexpr float DT = 1.0f / 120.0f;
-constexpr int CINEMA_LEVEL = 0;
+constexpr float DT = bench::CINEMA_DT;
 constexpr int WARM_UP_FRAMES = 120 * 90; // long enough for the pools to hold every look the house needs
-constexpr int FILL_FRAMES = 120 * 90; // the line fills at one customer every 1 to 2 s
-constexpr int PLAY_FRAMES = 360;      // 3 s of film: 9 of the 10 units a customer watches
+constexpr int FILL_FRAMES = 120 * 90;    // the line fills at one customer every 1 to 2 s
+constexpr int PLAY_FRAMES = 360;         // 3 s of film: 9 of the 10 units a customer watches
 
-struct FullHouse {
-    DataLibrary data{DataLibrary::DefaultRoot()};
-    PrefStore prefs = PrefStore::OpenInMemory();
-    Scene scene;
+struct FullHouse : bench::CinemaLevel {
     Cinema* hall = nullptr;
     CustomerQueue* line = nullptr;
     std::vector<CinemaCustomer*> found;
 
     FullHouse() {
-        Log::SetEnabled(false);
-        Platform& p = scene.Service<Platform>();
-        p.data = &data;
-        p.prefs = &prefs;
-        p.levelIndex = CINEMA_LEVEL;
-        scene.Instantiate(data.Template("$scenes/Main"));
         scene.Step(0.5);
         hall = Cinema::Instance();
         line = hall->CustomerQueue.Get();

@@ -1,7 +1,9 @@
 #include "game/level/game.h"
 
 #include <algorithm>
+#include <limits>
 
+#include "engine/scene/scene.h"
 #include "game/buildings/rooms/hr_room.h"
 #include "game/characters/character.h"
 #include "game/characters/movement/movement_controller.h"
@@ -11,6 +13,7 @@
 #include "game/presentation/sound/sound_manager.h"
 #include "game/rope/point_queue.h"
 #include "game/rope/rope_service.h"
+#include "game/tasks/task_manager.h"
 #include "game/tutorial/tutorial.h"
 
 namespace mq {
@@ -73,6 +76,33 @@ void Game::OnCharacterKilled(Character& character) {
         return;
     }
     Characters.erase(it);
+}
+
+TrashCan* Game::GetClosestTrashCan(glm::vec3 position) const {
+    TrashCan* closest = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (const Ref<TrashCan>& ref : TrashCans) {
+        TrashCan* bin = ref.Get();
+        if (!bin) continue;
+        const glm::vec3 to = bin->AIMovePosition() - position;
+        const float distance = glm::dot(to, to);
+        if (distance < best) {
+            best = distance;
+            closest = bin;
+        }
+    }
+    return closest;
+}
+
+void Game::OnCreate() {
+    // The level's own registry, created with it; a scene without one has no workers to serve.
+    Scene* scene = GetScene();
+    Ref<Game> self = this;
+    if (TaskManager* tasks = scene ? scene->FindObjectOfType<TaskManager>() : nullptr)
+        tasks->SetTrashCanFinder([self](glm::vec3 position) -> ITrashDump* {
+            const Game* game = self.Get();
+            return game ? game->GetClosestTrashCan(position) : nullptr;
+        });
 }
 
 void Game::ScaleUpgradeObjectsByStages() {

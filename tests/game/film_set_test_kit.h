@@ -33,6 +33,7 @@ struct FilmSetRun {
     Player* player = nullptr;
     ShootingScene* set = nullptr;
     ResourceManager* balance = nullptr;
+    glm::vec2 stickPress{400, 300}; // where the thumb goes down on the screen
 
     FilmSetRun(DataLibrary& data, PrefStore& prefs) {
         scene->SetFixedStep(FILM_STEP);
@@ -70,7 +71,7 @@ struct FilmSetRun {
             corners = {target};
         size_t next = 0;
         InputState& input = scene->Service<InputState>();
-        const glm::vec2 press(400, 300);
+        const glm::vec2 press = stickPress;
         input.PointerDown(MOUSE_POINTER, press);
         bool arrived = false;
         for (int frame = 0; frame * FILM_STEP < seconds && !arrived; ++frame) {

@@ -16,7 +16,9 @@ struct WorkerRun : HallRun {
     TaskManager* tasks = nullptr;
     TestBin* bin = nullptr;
 
-    WorkerRun(DataLibrary& data, PrefStore& prefs) : HallRun(data, prefs) {
+    // With `levelBins` the workers use the level's own bins; otherwise one test bin beside the
+    // player's start.
+    WorkerRun(DataLibrary& data, PrefStore& prefs, bool levelBins = false) : HallRun(data, prefs) {
         tasks = TaskManager::Instance();
         hr = scene->FindObjectOfType<HRRoom>(true);
         if (!hr) {
@@ -26,6 +28,7 @@ struct WorkerRun : HallRun {
             r->AICapacity.valueCurve = Curve({{0, 4, 0, 0}});
             hr = scene->Instantiate(*r);
         }
+        if (levelBins) return;
         // A bin beside where the player starts.
         Node* binNode = scene->CreateNode("Bin");
         binNode->GetTransform().SetPosition(Start() + glm::vec3(0, 0, -2));

@@ -28,6 +28,7 @@ void Cinema::OnCreate() {
 void Cinema::OnStart() {
     OnBuild(false);
     StartRoutine(CustomerSpawnLoop());
+    if (TaskSubmitter* cleaning = trashSubmitter.Get()) cleaning->ActivateTask();
     if (Tutorial* tutorial = Tutorial::Instance()) {
         FollowTutorial(*tutorial);
         m_StageChanges = tutorial->onStageComplete.Subscribe([this] {
@@ -147,7 +148,8 @@ CustomerSeat* Cinema::SeatNamed(std::string_view identifier) {
 }
 
 bool Cinema::IsProjectorPlaying() const {
-    return false;
+    const CinemaProjector* projector = Projector.Get();
+    return projector && projector->IsActive();
 }
 
 void Cinema::OnBuild(bool reset) {

@@ -168,12 +168,14 @@ TEST_F(CustomerTest, FinishingWithoutASeatIsReportedAndStillLeaves) {
     run.hall->reachedRequireTutorialStage = false;
     CinemaCustomer* c = run.hall->SpawnCustomer();
     run.line->Customers.clear();
+    c->Hand(ItemVersion::Popcorn)->Create(*ItemManager::Instance()->GetItemTemplate(ItemVersion::Popcorn));
     c->IsInQueue = false;
     c->IsOnTarget = true;
     c->Advance(100);
     EXPECT_TRUE(c->IsSatisfied());
     EXPECT_TRUE(log.Contains("Chair cannot be null!!!"));
     EXPECT_TRUE(run.StepUntil([&] { return !c->GetNode().IsActiveSelf(); }, 20));
+    EXPECT_EQ(c->Inventory->ItemCount(), 0) << "its popcorn went back to the pool with it";
 }
 
 } // namespace
