@@ -15,7 +15,8 @@ struct SlotId {
     bool operator==(const SlotId&) const = default;
 };
 
-// A slot type may keep its generation itself, where it fits with the fields read most.
+// A slot type may keep its generation itself, next to the fields read with it. Other slots'
+// generations sit in an array of their own, so the slots keep their size and packing.
 template <class T>
 concept CarriesGeneration = requires(T t) {
     { t.generation } -> std::same_as<uint32_t&>;
@@ -99,6 +100,7 @@ public:
                 Grow();
         else if (Capacity() < count)
             m_Slots.resize(count);
+        if constexpr (OWN_GENERATIONS) m_Generations.resize(Capacity());
         m_Free.reserve(Capacity());
     }
     // Gives back every slot and starts again from index 0; handles given out before never
@@ -111,49 +113,43 @@ public:
     }
 
 private:
-    struct Wrapped {
-        T value;
-        uint32_t generation = 0;
-    };
-    using Slot = std::conditional_t<CarriesGeneration<T>, T, Wrapped>;
+    static constexpr bool OWN_GENERATIONS = !CarriesGeneration<T>;
 
-    Slot& SlotAt(uint32_t index) {
+    T& At(uint32_t index) {
         if constexpr (STABLE)
             return m_Chunks[index / CHUNK][index % CHUNK];
         else
             return m_Slots[index];
     }
-    const Slot& SlotAt(uint32_t index) const {
+    const T& At(uint32_t index) const {
         if constexpr (STABLE)
             return m_Chunks[index / CHUNK][index % CHUNK];
         else
             return m_Slots[index];
     }
-    T& At(uint32_t index) { return Value(SlotAt(index)); }
-    const T& At(uint32_t index) const { return Value(SlotAt(index)); }
-    static T& Value(Slot& s) {
-        if constexpr (CarriesGeneration<T>)
-            return s;
+    uint32_t& GenerationAt(uint32_t index) {
+        if constexpr (OWN_GENERATIONS)
+            return m_Generations[index];
         else
-            return s.value;
+            return At(index).generation;
     }
-    static const T& Value(const Slot& s) {
-        if constexpr (CarriesGeneration<T>)
-            return s;
+    uint32_t GenerationAt(uint32_t index) const {
+        if constexpr (OWN_GENERATIONS)
+            return m_Generations[index];
         else
-            return s.value;
+            return At(index).generation;
     }
-    uint32_t& GenerationAt(uint32_t index) { return SlotAt(index).generation; }
-    uint32_t GenerationAt(uint32_t index) const { return SlotAt(index).generation; }
     void Grow() {
         if constexpr (STABLE)
-            m_Chunks.push_back(std::make_unique<Slot[]>(CHUNK));
+            m_Chunks.push_back(std::make_unique<T[]>(CHUNK));
         else
             m_Slots.emplace_back();
+        if constexpr (OWN_GENERATIONS) m_Generations.resize(Capacity());
     }
 
-    std::vector<Slot> m_Slots;                     // one array
-    std::vector<std::unique_ptr<Slot[]>> m_Chunks; // STABLE: chunks of CHUNK slots
+    std::vector<T> m_Slots;                     // one array
+    std::vector<std::unique_ptr<T[]>> m_Chunks; // STABLE: chunks of CHUNK slots
+    std::vector<uint32_t> m_Generations;        // by slot, unless the slots keep their own
     std::vector<uint32_t> m_Free;
     uint32_t m_Size = 0;
 };

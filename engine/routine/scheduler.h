@@ -66,6 +66,7 @@ private:
     };
     struct Call {
         std::function<void()> action;
+        uint32_t generation = 0; // kept by the pool
     };
     struct TimerLater {
         bool operator()(const Timer& a, const Timer& b) const {

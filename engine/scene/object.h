@@ -19,24 +19,29 @@ class ObjectRegistry {
 public:
     static ObjectId Acquire(Object* object) {
         ObjectId id = Slots().Acquire();
-        Slots()[id.index] = object;
+        Slots()[id.index].object = object;
         return id;
     }
     static void Release(ObjectId id) {
         if (!Slots().IsLive(id)) return;
-        Slots()[id.index] = nullptr;
+        Slots()[id.index].object = nullptr;
         Slots().Release(id);
     }
     static Object* Find(ObjectId id) {
-        Object* const* object = Slots().Find(id);
-        return object ? *object : nullptr;
+        const Slot* slot = Slots().Find(id);
+        return slot ? slot->object : nullptr;
     }
     static size_t LiveCount() { return Slots().Count(); }
 
 private:
+    // The generation sits beside the pointer, so a lookup reads one place.
+    struct Slot {
+        Object* object = nullptr;
+        uint32_t generation = 0;
+    };
     // Defined here so liveness checks inline. The default id matches no slot: it is always empty.
-    static SlotPool<Object*>& Slots() {
-        static SlotPool<Object*> slots;
+    static SlotPool<Slot>& Slots() {
+        static SlotPool<Slot> slots;
         return slots;
     }
 };

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "engine/core/slot_pool.h"
 
@@ -69,4 +70,24 @@ TEST(SlotPool, RenewedSlotTurnsAwayOldHandlesButStaysTaken) {
     pool.Release(renewed);
     EXPECT_FALSE(pool.IsLiveAt(id.index));
     EXPECT_NE(pool.Acquire(), id);
+}
+
+TEST(SlotPool, ReservedSlotsAreHandedOutWithoutGrowing) {
+    SlotPool<int> own; // generations kept beside the slots
+    SlotPool<Tagged, true> tagged;
+    own.Reserve(300);
+    tagged.Reserve(300);
+    const size_t ownCapacity = own.Capacity(), taggedCapacity = tagged.Capacity();
+    std::vector<SlotId> ids;
+    for (int i = 0; i < 300; ++i) {
+        ids.push_back(own.Acquire());
+        tagged.Acquire();
+    }
+    EXPECT_EQ(own.Capacity(), ownCapacity);
+    EXPECT_EQ(tagged.Capacity(), taggedCapacity);
+    for (SlotId id : ids)
+        EXPECT_TRUE(own.IsLive(id));
+    own.Release(ids[150]);
+    EXPECT_FALSE(own.IsLive(ids[150]));
+    EXPECT_EQ(own.Count(), 299u);
 }
