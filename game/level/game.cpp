@@ -6,11 +6,11 @@
 #include "game/characters/movement/movement_controller.h"
 #include "game/characters/player/player.h"
 #include "game/core/pool/object_pool.h"
+#include "game/core/tutorial_progress.h"
 #include "game/presentation/sound/haptic_manager.h"
 #include "game/presentation/sound/sound_manager.h"
 #include "game/rope/point_queue.h"
 #include "game/rope/rope_service.h"
-#include "game/tutorial/tutorial.h"
 
 namespace mq {
 
@@ -75,8 +75,7 @@ void Game::OnCharacterKilled(Character& character) {
 }
 
 void Game::ScaleUpgradeObjectsByStages() {
-    const Tutorial* tutorial = Tutorial::Instance();
-    const int stage = tutorial ? tutorial->Stage() : Tutorial::STAGE_COUNT;
+    const int stage = TutorialStage();
     for (const Ref<UpgradeObject>& ref : UpgradeObjects)
         if (UpgradeObject* pad = ref.Get(); pad && pad->ShouldAppear(stage)) pad->ScaleUpgradeObject();
     for (const Ref<Builder>& ref : Builders)
