@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,10 +18,13 @@
 #include "game/cinema/shooting_camera.h"
 #include "game/cinema/shooting_scene.h"
 #include "game/core/pool/object_pool.h"
+#include "game/core/save/save_manager.h"
 #include "game/economy/resource_manager.h"
+#include "game/items/stack/resource_stack.h"
 #include "game/level/game.h"
 #include "game/level/game_manager.h"
 #include "game/presentation/camera/camera_manager.h"
+#include "game/tutorial/tutorial.h"
 
 namespace mq::test {
 
@@ -34,7 +38,15 @@ struct FilmSetRun {
     ShootingScene* set = nullptr;
     ResourceManager* balance = nullptr;
 
-    FilmSetRun(DataLibrary& data, PrefStore& prefs) {
+    // Most tests play the level freely, as after the tutorial: a fresh game's document then
+    // holds only the tutorial's last index, and the first cash is put on its pile as the
+    // tutorial's first stage puts it. Tutorial tests play the guided game as saved.
+    enum TutorialStart { TUTORIAL_DONE, TUTORIAL_FROM_SAVE };
+
+    FilmSetRun(DataLibrary& data, PrefStore& prefs, TutorialStart tutorial = TUTORIAL_DONE) {
+        const std::string key = SaveManager::GetKey(CINEMA_LEVEL);
+        const bool freePlay = tutorial == TUTORIAL_DONE && !prefs.HasKey(key);
+        if (freePlay) prefs.SetString(key, R"({"Data":{"__Tutorial":"{\"Stage\":20}"}})");
         scene->SetFixedStep(FILM_STEP);
         Platform& p = scene->Service<Platform>();
         p.data = &data;
@@ -46,6 +58,11 @@ struct FilmSetRun {
         player = game ? game->GetPlayer() : nullptr;
         set = ShootingScene::Instance();
         balance = ResourceManager::Instance();
+        if (freePlay && game && game->startingCashPile && Tutorial::Instance()) {
+            ResourceStack* pile = game->startingCashPile.Get();
+            pile->StartRoutine(pile->TakeLoop(game->cashSpawnPointForStart.Get(),
+                                              Tutorial::Instance()->initialInvestmentStage.cashSpawnAmount, nullptr));
+        }
     }
     ShootingCamera* Camera(int k) const { return dynamic_cast<ShootingCamera*>(set->Factories[k - 1].Get()); }
     Builder* Site(int k) const { return game->Builders[k - 1].Get(); }
