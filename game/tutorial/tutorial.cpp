@@ -66,7 +66,7 @@ void Tutorial::CreateStages() {
         CinemaCounter* counter = game->cinemaCounter.Get();
         ShippingCounter* shipping = game->shippingCounter.Get();
         const Cinema* cinema = Cinema::Instance();
-        CustomerQueue* line = cinema ? cinema->Queue() : nullptr;
+        CustomerQueue* line = cinema ? cinema->CustomerQueue.Get() : nullptr;
         BossRoom* boss = BossRoom::Instance();
         HRRoom* hiring = HRRoom::Instance();
 
@@ -81,12 +81,12 @@ void Tutorial::CreateStages() {
         waitForCameraMan.OnStageLoad(Pad(*game, "Shooting_Camera_Upgrade_One"), {Site(*game, "Chair_Builder")});
         buildShippingStation.OnStageLoad(Site(*game, "Shipping_Counter_Builder"));
         pickUpDisksForShipping.OnStageLoad(discPile, carried, ItemVersion::MovieDisc, 4);
-        placeDisksForShipping.OnStageLoad(shipping ? shipping->InputStack() : nullptr, ItemVersion::MovieDisc, 4);
+        placeDisksForShipping.OnStageLoad(shipping ? shipping->InputStack.Get() : nullptr, ItemVersion::MovieDisc, 4);
         // The box stages name discs too: they count the pile and the load, not the kind.
         fabricateDiskBoxForShipping.OnStageLoad(shipping ? shipping->trigger.Get() : nullptr,
-                                                shipping ? shipping->OutputStack() : nullptr, ItemVersion::MovieDisc,
+                                                shipping ? shipping->OutputStack.Get() : nullptr, ItemVersion::MovieDisc,
                                                 1);
-        pickUpDiskBoxForShipping.OnStageLoad(shipping ? shipping->OutputStack() : nullptr, carried,
+        pickUpDiskBoxForShipping.OnStageLoad(shipping ? shipping->OutputStack.Get() : nullptr, carried,
                                              ItemVersion::MovieDisc, 1);
         placeDiskBoxForShipping.OnStageLoad(ShippingStation::Instance(), ItemVersion::MovieDisc, 1);
         waitForCounterWorker.OnStageLoad(Pad(*game, "Cinema_Counter_Upgrade"),

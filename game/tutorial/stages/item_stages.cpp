@@ -114,7 +114,7 @@ void TutorialPlaceItemStageTruck::OnStageStart() {
     // The truck at the dock now: the one the player loads.
     const ShippingStation* station = m_shippingStation.Get();
     ShippingTruck* truck = station ? station->Truck() : nullptr;
-    m_inventory = truck ? truck->Storage() : nullptr;
+    m_inventory = truck ? truck->Storage.Get() : nullptr;
     TutorialPlaceItemStage::OnStageStart();
 }
 
