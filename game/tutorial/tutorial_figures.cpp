@@ -8,7 +8,7 @@
 namespace mq {
 namespace {
 void TutorialFigures(Scene& scene, GameFigures& figures) {
-    if (const Tutorial* tutorial = scene.FindObjectOfType<TutorialProgress>())
+    if (const TutorialProgress* tutorial = scene.FindObjectOfType<TutorialProgress>())
         figures.Count("stage", "tutorial stage", static_cast<uint64_t>(std::max(0, tutorial->Stage())));
 }
 const FigureSourceRegistration TUTORIAL_FIGURES{200, TutorialFigures};
