@@ -10,6 +10,7 @@
 #include "game/characters/player/player.h"
 #include "game/level/game.h"
 #include "game/presentation/camera/occluder_fade.h"
+#include "game/presentation/indicators/screen_followers.h"
 
 namespace mq {
 
@@ -50,6 +51,7 @@ void CameraManager::OnCreate() {
     for (Camera* camera : cameras)
         m_Cameras.emplace_back(camera);
     if (!MainCamera && !cameras.empty()) MainCamera = cameras.front();
+    GetScene()->Service<ScreenFollowers>().SetCamera(MainCamera.Get());
     CreateTarget();
     m_Occluders = &GetScene()->Service<OccluderSet>();
 }

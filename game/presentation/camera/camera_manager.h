@@ -34,6 +34,8 @@ struct OffsetData {
 // and shows it for a while before gliding back to the player with the stick locked
 // (BounceOnTarget).
 //
+// Its main camera is the one the screen markers and pointers follow (ScreenFollowers).
+//
 // Walls and pillars with an OccluderFade turn see-through while they stand between the main
 // camera and the point `occlusionHeight` above the anchor, and solid again once they do not.
 class CameraManager : public Singleton<CameraManager> {

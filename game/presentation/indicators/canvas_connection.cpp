@@ -1,0 +1,86 @@
+#include "game/presentation/indicators/canvas_connection.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+#include "game/presentation/indicators/canvas_point.h"
+
+namespace mq {
+
+MQ_REGISTER_COMPONENT(CanvasConnection);
+MQ_REGISTER_COMPONENT(FilledCanvasConnection);
+
+void CanvasConnection::Connect(ICanvasConnection& connection) {
+    m_Connection = &connection;
+    // Owners are scene objects as a rule; their handle tells when they are gone.
+    const Object* object = dynamic_cast<const Object*>(&connection);
+    m_ConnectionIsObject = object != nullptr;
+    m_ConnectionObject = object ? object->Id() : ObjectId{};
+    m_Rect = GetComponent<UiRect>();
+    if (!m_Rect) m_Rect = GetNode().AddComponent<UiRect>();
+    const Node* parent = GetNode().Parent();
+    m_Canvas = parent ? parent->GetComponentInParent<Canvas>() : nullptr;
+    if (!m_Canvas) {
+        Log::Error("CanvasConnection {}: there is no canvas above it to follow its point on",
+                   GetNode().Name());
+        return;
+    }
+    m_Rect->SetLocalPosition({0, 0, GetTransform().LocalPosition().z});
+}
+
+void CanvasConnection::Disconnect() {
+    m_Connection = nullptr;
+    SetBehind(false);
+}
+
+ICanvasConnection* CanvasConnection::Connection() const {
+    if (!m_Connection) return nullptr;
+    if (m_ConnectionIsObject && !ObjectRegistry::Find(m_ConnectionObject)) return nullptr;
+    return m_Connection;
+}
+
+void CanvasConnection::Follow(const Camera& camera) {
+    const ICanvasConnection* connection = Connection();
+    UiRect* rect = m_Rect.Get();
+    const Canvas* canvas = m_Canvas.Get();
+    if (!connection || !rect || !canvas) return;
+    const CanvasView view = ViewOnCanvas(*canvas, camera, connection->ConnectedPoint() + offset);
+    SetBehind(view.behind);
+    if (!view.behind) PlaceOnCanvas(*rect, *canvas, view.position);
+}
+
+void CanvasConnection::SetBehind(bool behind) {
+    if (behind == m_Behind) return;
+    m_Behind = behind;
+    if (!m_Group) {
+        if (!behind) return;
+        m_Group = GetComponent<UiGroup>();
+        if (!m_Group) m_Group = GetNode().AddComponent<UiGroup>();
+    }
+    UiGroup* group = m_Group.Get();
+    if (behind) {
+        m_ShownAlpha = group->Alpha();
+        group->SetAlpha(0);
+    } else {
+        group->SetAlpha(m_ShownAlpha);
+    }
+}
+
+void CanvasConnection::OnEnable() {
+    m_Followers = &GetScene()->Service<ScreenFollowers>();
+    m_Followers->Add(*this);
+}
+
+void CanvasConnection::OnDisable() {
+    if (m_Followers) m_Followers->Remove(*this);
+}
+
+void FilledCanvasConnection::Fill(int i_count, int i_maxCount) {
+    if (UiText* text = _text.Get())
+        text->SetText(fmt::format("{} / {}", i_count, i_maxCount));
+    else
+        Log::Error("FilledCanvasConnection {} has no text to show {} / {} on", GetNode().Name(), i_count,
+                   i_maxCount);
+}
+
+} // namespace mq
