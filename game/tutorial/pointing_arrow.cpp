@@ -33,8 +33,10 @@ void PointingArrow::Turn(bool active) {
     TweenSystem& tweens = GetScene()->Service<TweenSystem>();
     const glm::vec3 top = rest + glm::vec3(0, height, 0);
     m_MoveSequence = tweens.CreateSequence(model);
-    m_MoveSequence.Append(tweens.Move(*model, top, 0.7f * loopTime, Space::Local).SetAxes(AXIS_Y).SetEase(upMotionEase))
-        .Append(tweens.Move(*model, rest, 0.3f * loopTime, Space::Local).SetAxes(AXIS_Y).SetEase(downMotionEase))
+    m_MoveSequence
+        .Append(tweens.Move(*model, top, 0.7f * loopTime, Space::Local).SetAxes(AXIS_Y).SetEase(upMotionEase))
+        .Append(
+            tweens.Move(*model, rest, 0.3f * loopTime, Space::Local).SetAxes(AXIS_Y).SetEase(downMotionEase))
         .SetLoops(-1, LoopMode::Restart);
     if (rotate)
         tweens.Turn(*model, glm::vec3(0, 1, 0), 180.0f, rotationTime)
@@ -51,7 +53,9 @@ void PointingArrow::OnLateTick(float) {
                                m_TargetOffset);
 }
 
-void PointingArrow::OnDestroy() { KillAnimations(); }
+void PointingArrow::OnDestroy() {
+    KillAnimations();
+}
 
 void PointingArrow::KillAnimations() {
     if (Scene* scene = GetScene()) {

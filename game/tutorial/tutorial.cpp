@@ -46,20 +46,34 @@ TutorialStage* Tutorial::CurrentStage() const {
 }
 
 void Tutorial::CreateStages() {
-    m_Stages = {&initialInvestmentStage,      &buildShootingScene,       &fabricateDisks,
-                &pickUpDisksForProjector,     &placeDisksForProjector,   &buildChair,
-                &customerLock,                &sellTicket,               &waitForCameraMan,
-                &buildShippingStation,        &pickUpDisksForShipping,   &placeDisksForShipping,
-                &fabricateDiskBoxForShipping, &pickUpDiskBoxForShipping, &placeDiskBoxForShipping,
-                &waitForCounterWorker,        &waitForShippingWorker,    &upgradePlayerSpeed,
-                &upgradePlayer,               &buyWorker};
+    m_Stages = {&initialInvestmentStage,
+                &buildShootingScene,
+                &fabricateDisks,
+                &pickUpDisksForProjector,
+                &placeDisksForProjector,
+                &buildChair,
+                &customerLock,
+                &sellTicket,
+                &waitForCameraMan,
+                &buildShippingStation,
+                &pickUpDisksForShipping,
+                &placeDisksForShipping,
+                &fabricateDiskBoxForShipping,
+                &pickUpDiskBoxForShipping,
+                &placeDiskBoxForShipping,
+                &waitForCounterWorker,
+                &waitForShippingWorker,
+                &upgradePlayerSpeed,
+                &upgradePlayer,
+                &buyWorker};
     const Game* game = Game::Instance();
     if (!game) {
         Log::Error("Tutorial {} finds no level root; its stages have nothing to guide to", GetNode().Name());
     } else {
         const Player* player = game->GetPlayer();
         BaseInventory* carried = player ? player->Inventory.Get() : nullptr;
-        ShootingCamera* firstCamera = game->ShootingCameras.empty() ? nullptr : game->ShootingCameras[0].Get();
+        ShootingCamera* firstCamera =
+            game->ShootingCameras.empty() ? nullptr : game->ShootingCameras[0].Get();
         PlayerTrigger* cameraZone = firstCamera ? firstCamera->trigger.Get() : nullptr;
         ItemStack* discPile = firstCamera ? firstCamera->Factory.Get() : nullptr;
         CinemaProjector* projector = game->cinemaProjector.Get();
@@ -74,25 +88,30 @@ void Tutorial::CreateStages() {
         buildShootingScene.OnStageLoad(Site(*game, "Shooting_Camera_Builder_One"));
         fabricateDisks.OnStageLoad(cameraZone, discPile, ItemVersion::MovieDisc, 4);
         pickUpDisksForProjector.OnStageLoad(discPile, carried, ItemVersion::MovieDisc, 4);
-        placeDisksForProjector.OnStageLoad(projector ? projector->Storage.Get() : nullptr, ItemVersion::MovieDisc, 3);
+        placeDisksForProjector.OnStageLoad(projector ? projector->Storage.Get() : nullptr,
+                                           ItemVersion::MovieDisc, 3);
         buildChair.OnStageLoad(Site(*game, "Chair_Builder"));
         customerLock.OnStageLoad(line);
         sellTicket.OnStageLoad(counter, line);
-        waitForCameraMan.OnStageLoad(Pad(*game, "Shooting_Camera_Upgrade_One"), {Site(*game, "Chair_Builder")});
+        waitForCameraMan.OnStageLoad(Pad(*game, "Shooting_Camera_Upgrade_One"),
+                                     {Site(*game, "Chair_Builder")});
         buildShippingStation.OnStageLoad(Site(*game, "Shipping_Counter_Builder"));
         pickUpDisksForShipping.OnStageLoad(discPile, carried, ItemVersion::MovieDisc, 4);
-        placeDisksForShipping.OnStageLoad(shipping ? shipping->InputStack.Get() : nullptr, ItemVersion::MovieDisc, 4);
+        placeDisksForShipping.OnStageLoad(shipping ? shipping->InputStack.Get() : nullptr,
+                                          ItemVersion::MovieDisc, 4);
         // The box stages name discs too: they count the pile and the load, not the kind.
         fabricateDiskBoxForShipping.OnStageLoad(shipping ? shipping->trigger.Get() : nullptr,
-                                                shipping ? shipping->OutputStack.Get() : nullptr, ItemVersion::MovieDisc,
-                                                1);
+                                                shipping ? shipping->OutputStack.Get() : nullptr,
+                                                ItemVersion::MovieDisc, 1);
         pickUpDiskBoxForShipping.OnStageLoad(shipping ? shipping->OutputStack.Get() : nullptr, carried,
                                              ItemVersion::MovieDisc, 1);
         placeDiskBoxForShipping.OnStageLoad(ShippingStation::Instance(), ItemVersion::MovieDisc, 1);
-        waitForCounterWorker.OnStageLoad(Pad(*game, "Cinema_Counter_Upgrade"),
-                                         {Pad(*game, "Movie_Projector_Upgrade"), Site(*game, "Chair_Builder")});
+        waitForCounterWorker.OnStageLoad(
+            Pad(*game, "Cinema_Counter_Upgrade"),
+            {Pad(*game, "Movie_Projector_Upgrade"), Site(*game, "Chair_Builder")});
         waitForShippingWorker.OnStageLoad(Pad(*game, "Shipping_Counter_Upgrade"),
-                                          {Pad(*game, "Cinema_Counter_Upgrade"), Pad(*game, "Movie_Projector_Upgrade"),
+                                          {Pad(*game, "Cinema_Counter_Upgrade"),
+                                           Pad(*game, "Movie_Projector_Upgrade"),
                                            Site(*game, "Chair_Builder")});
         if (boss) {
             upgradePlayerSpeed.OnStageLoad(true, 1, boss->TutorialTarget.Get(), boss, {&boss->PlayerSpeed});

@@ -61,7 +61,8 @@ struct FilmSetRun {
         if (freePlay && game && game->startingCashPile && Tutorial::Instance()) {
             ResourceStack* pile = game->startingCashPile.Get();
             pile->StartRoutine(pile->TakeLoop(game->cashSpawnPointForStart.Get(),
-                                              Tutorial::Instance()->initialInvestmentStage.cashSpawnAmount, nullptr));
+                                              Tutorial::Instance()->initialInvestmentStage.cashSpawnAmount,
+                                              nullptr));
         }
     }
     ShootingCamera* Camera(int k) const { return dynamic_cast<ShootingCamera*>(set->Factories[k - 1].Get()); }

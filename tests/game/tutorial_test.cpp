@@ -59,9 +59,7 @@ TEST_F(TutorialTest, ANewGameStartsAtTheFirstStageWithItsHintAndArrow) {
 
 // A saved index outside the twenty stages loads the nearest sane one and says so.
 TEST_F(TutorialTest, SavedStagesOutsideTheListLoadAsFreshOrComplete) {
-    const struct {
-        int saved, loaded;
-    } cases[] = {{-3, 0}, {25, Tutorial::STAGE_COUNT}};
+    const struct { int saved, loaded; } cases[] = {{-3, 0}, {25, Tutorial::STAGE_COUNT}};
     for (const auto& c : cases) {
         PrefStore store = PrefStore::OpenInMemory();
         SeedStage(store, c.saved);
@@ -142,31 +140,36 @@ TEST_F(TutorialTest, TheStickPlaysTheFirstStagesFromCashToTheFirstSeat) {
     Tutorial* tutorial = Tutorial::Instance();
     run.scene->Step(1.0);
     ResourceStack* cash = run.game->startingCashPile.Get();
-    ASSERT_TRUE(run.SteerTo(cash->GetTransform().Position(),
-                            [&] { return cash->Trigger && !cash->Trigger->Objects.empty(); }, 10));
+    ASSERT_TRUE(run.SteerTo(
+        cash->GetTransform().Position(), [&] { return cash->Trigger && !cash->Trigger->Objects.empty(); },
+        10));
     run.scene->Step(3.0);
     ASSERT_EQ(tutorial->Stage(), 1) << "the first cash is picked up";
     run.scene->Step(3.0); // the camera shows the site and comes back
     Builder* site = run.Site(1);
-    ASSERT_TRUE(run.SteerTo(site->GetTransform().Position(), [&] { return tutorial->Stage() == 2; }, 25));
+    ASSERT_TRUE(run.SteerTo(
+        site->GetTransform().Position(), [&] { return tutorial->Stage() == 2; }, 25));
     ShootingCamera* camera = run.Camera(1);
-    ASSERT_TRUE(run.SteerTo(camera->trigger->GetTransform().Position(),
-                            [&] { return FilmSetRun::Inside(*camera->trigger, run.player); }, 20));
+    ASSERT_TRUE(run.SteerTo(
+        camera->trigger->GetTransform().Position(),
+        [&] { return FilmSetRun::Inside(*camera->trigger, run.player); }, 20));
     for (int i = 0; i < 120 && tutorial->Stage() == 2; ++i)
         run.scene->Step(0.25);
     ASSERT_EQ(tutorial->Stage(), 3) << "four discs are shot";
     ItemStack* discs = camera->Factory.Get();
-    ASSERT_TRUE(run.SteerTo(discs->GetTransform().Position(), [&] { return tutorial->Stage() == 4; }, 20));
+    ASSERT_TRUE(run.SteerTo(
+        discs->GetTransform().Position(), [&] { return tutorial->Stage() == 4; }, 20));
     run.scene->Step(3.0);
     CinemaProjector* projector = run.game->cinemaProjector.Get();
     ASSERT_NE(projector, nullptr);
-    ASSERT_TRUE(run.SteerTo(projector->Storage->GetTransform().Position(),
-                            [&] { return tutorial->Stage() == 5; }, 25));
+    ASSERT_TRUE(run.SteerTo(
+        projector->Storage->GetTransform().Position(), [&] { return tutorial->Stage() == 5; }, 25));
     run.scene->Step(3.0);
     Builder* chair = SiteNamed(*run.game, "Chair_Builder");
     ASSERT_NE(chair, nullptr);
     EXPECT_TRUE(chair->IsActive());
-    ASSERT_TRUE(run.SteerTo(chair->GetTransform().Position(), [&] { return tutorial->Stage() == 6; }, 30))
+    ASSERT_TRUE(run.SteerTo(
+        chair->GetTransform().Position(), [&] { return tutorial->Stage() == 6; }, 30))
         << "cash " << run.Cash();
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
 }

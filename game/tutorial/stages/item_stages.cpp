@@ -18,7 +18,8 @@ BaseInventory* PlayerInventory() {
 }
 } // namespace
 
-void TutorialFabricateStage::OnStageLoad(PlayerTrigger* zone, ItemStack* pile, ItemVersion version, int count) {
+void TutorialFabricateStage::OnStageLoad(PlayerTrigger* zone, ItemStack* pile, ItemVersion version,
+                                         int count) {
     m_factory = zone;
     m_itemStack = pile;
     m_itemVersion = version;

@@ -26,7 +26,8 @@ void TutorialCashPickUpStage::OnStageStart() {
     ResourceStack* pile = m_targetLocation.Get();
     ResourceManager* resources = ResourceManager::Instance();
     if (!pile || !resources) {
-        Log::Error("Tutorial: the first-cash stage has no cash pile or no resource manager; it is passed over");
+        Log::Error(
+            "Tutorial: the first-cash stage has no cash pile or no resource manager; it is passed over");
         Complete();
         return;
     }
