@@ -5,6 +5,7 @@
 #include "game/characters/character.h"
 #include "game/characters/movement/movement_controller.h"
 #include "game/characters/player/player.h"
+#include "game/cinema/counter/cinema_counter.h"
 #include "game/cinema/hall/cinema.h"
 #include "game/cinema/hall/cinema_chair.h"
 #include "game/core/pool/object_pool.h"
