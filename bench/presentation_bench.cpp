@@ -1,7 +1,9 @@
 // Frames of the presentation pieces that run every frame: `range(0)` characters walking back
 // and forth through three automatic doorways, each raising dust, and the camera rig following
-// a walking player past walls that fade while they hide it. Reports time and heap allocations
-// per frame once every door has opened and closed a few times.
+// a walking player past walls that fade while they hide it; with `range(1)` above 0, that many
+// walkers carry a screen marker and a screen-edge pointer leads to a projector far off the
+// screen. Reports time and heap allocations per frame once every door has opened and closed a
+// few times.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -17,6 +19,9 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
 #include "game/characters/character.h"
 #include "game/characters/character_trigger.h"
 #include "game/characters/movement/movement_controller.h"
@@ -26,6 +31,8 @@
 #include "game/presentation/doors/door_group.h"
 #include "game/presentation/doors/door_kinds.h"
 #include "game/presentation/effects/dust_particle_controller.h"
+#include "game/presentation/indicators/canvas_connection.h"
+#include "game/presentation/pointers/transform_pointer.h"
 #include "game/presentation/sound/audio_data.h"
 #include "game/presentation/sound/sound_manager.h"
 
@@ -37,8 +44,9 @@ constexpr float DT = 1.0f / 120.0f;
 constexpr int WARM_UP_FRAMES = 2400;
 constexpr float DOOR_X[] = {-10, 0, 10};
 
-// A character the doors count, walked by the benchmark itself rather than by navigation.
-class Walker : public Character {
+// A character the doors count, walked by the benchmark itself rather than by navigation; a
+// marker may float over its head.
+class Walker : public Character, public ICanvasConnection {
     MQ_COMPONENT(Walker)
 public:
     UpgradeInfo speed, capacity;
@@ -47,6 +55,7 @@ public:
     const CharacterConfig& Settings() const override { return config; }
     UpgradeInfo* Speed() const override { return const_cast<UpgradeInfo*>(&speed); }
     UpgradeInfo* Capacity() const override { return const_cast<UpgradeInfo*>(&capacity); }
+    glm::vec3 ConnectedPoint() const override { return GetTransform().Position() + glm::vec3(0, 2.2f, 0); }
 };
 
 struct Walk {
@@ -60,10 +69,12 @@ struct Lobby {
     std::vector<Walk> walks;
     std::vector<DoorGroup*> doors;
     std::vector<OccluderFade*> walls;
+    std::vector<CanvasConnection*> markers;
+    TransformPointer* pointer = nullptr;
     Node* player = nullptr;
     long long frame = 0;
 
-    explicit Lobby(int walkers) {
+    Lobby(int walkers, int markerCount) {
         Log::SetEnabled(false);
         scene.SetFixedStep(DT);
         doorSound.soundType = SoundType::AutomaticDoor;
@@ -122,6 +133,30 @@ struct Lobby {
             wall->AddComponent<MeshRenderer>()->size = {4, 4, 0.3f};
             walls.push_back(wall->AddComponent<OccluderFade>());
         }
+        if (markerCount > 0) AddInterface(markerCount);
+    }
+
+    // A screen canvas with markers over the first walkers and a pointer to a far projector.
+    void AddInterface(int markerCount) {
+        Node* canvas = scene.CreateNode("Interface");
+        canvas->AddComponent<Canvas>();
+        Node* layer = canvas->CreateChild("Markers");
+        layer->AddComponent<UiRect>();
+        for (int i = 0; i < markerCount && i < static_cast<int>(walks.size()); ++i) {
+            Node* node = layer->CreateChild("Marker");
+            node->AddComponent<UiRect>()->SetSize({70, 32});
+            node->AddComponent<UiImage>();
+            CanvasConnection* marker = node->AddComponent<CanvasConnection>();
+            marker->Connect(*walks[static_cast<size_t>(i)].node->GetComponent<Walker>());
+            markers.push_back(marker);
+        }
+        Node* projector = scene.CreateNode("Projector");
+        projector->GetTransform().SetPosition({0, 1, 60});
+        Node* arrow = canvas->CreateChild("Pointer");
+        arrow->AddComponent<UiRect>();
+        pointer = arrow->AddComponent<TransformPointer>();
+        pointer->visual = arrow->CreateChild("Arrow");
+        pointer->SetTarget(projector);
     }
 
     void Frame() {
@@ -151,22 +186,28 @@ struct Lobby {
 MQ_REGISTER_COMPONENT(Walker);
 
 static void BM_DoorsDustAndCameraRig(benchmark::State& state) {
-    Lobby lobby(static_cast<int>(state.range(0)));
+    Lobby lobby(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (int i = 0; i < WARM_UP_FRAMES; ++i)
         lobby.Frame();
     const long long allocsBefore = bench::AllocationCount();
-    long long open = 0, faded = 0;
+    long long open = 0, faded = 0, pointing = 0;
     for (auto _ : state) {
         lobby.Frame();
         open += lobby.OpenDoors();
         faded += lobby.FadedWalls();
+        pointing += lobby.pointer && !lobby.pointer->IsTargetOnScreen() ? 1 : 0;
     }
     // How busy the frames were: doors open and walls faded, on average.
     const double frames = static_cast<double>(state.iterations());
     state.counters["open_doors"] = benchmark::Counter(static_cast<double>(open) / frames);
     state.counters["faded_walls"] = benchmark::Counter(static_cast<double>(faded) / frames);
+    state.counters["pointing"] = benchmark::Counter(static_cast<double>(pointing) / frames);
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(bench::AllocationCount() - allocsBefore) /
                            static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_DoorsDustAndCameraRig)->Arg(0)->Arg(40)->ArgName("walkers");
+BENCHMARK(BM_DoorsDustAndCameraRig)
+    ->Args({0, 0})
+    ->Args({40, 0})
+    ->Args({40, 30})
+    ->ArgNames({"walkers", "markers"});

@@ -15,7 +15,7 @@
 #include "game/cinema/shooting_camera.h"
 #include "game/level/game.h"
 #include "game/level/game_manager.h"
-#include "game/presentation/indicators/transform_pointer.h"
+#include "game/presentation/pointers/transform_pointer.h"
 #include "game/presentation/ui/ui_manager.h"
 
 namespace mq {

@@ -3,7 +3,7 @@
 #include "engine/scene/node.h"
 #include "game/level/game.h"
 #include "game/presentation/camera/camera_manager.h"
-#include "game/presentation/indicators/transform_pointer.h"
+#include "game/presentation/pointers/transform_pointer.h"
 #include "game/presentation/ui/ui_manager.h"
 
 namespace mq {
@@ -33,7 +33,7 @@ void TutorialStage::PointAt(Node* target) {
     TransformPointer* pointer = ui ? ui->TutorialPointer.Get() : nullptr;
     if (!pointer) return;
     if (target)
-        pointer->SetTarget(*target);
+        pointer->SetTarget(target);
     else
         pointer->GetNode().SetActive(false);
 }

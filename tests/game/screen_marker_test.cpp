@@ -3,8 +3,8 @@
 // on the right pixel whatever panel they sit in, and show counts.
 #include <gtest/gtest.h>
 
+#include "display_size.h"
 #include "engine/render/camera.h"
-#include "engine/render/screen.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_group.h"
@@ -17,14 +17,7 @@
 namespace mq {
 namespace {
 
-// The display at a given size for one test; the size before comes back afterwards.
-struct DisplaySize {
-    glm::vec2 saved = Screen::Size();
-    explicit DisplaySize(glm::vec2 size) {
-        Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
-    }
-    ~DisplaySize() { Screen::SetSize(static_cast<int>(saved.x), static_cast<int>(saved.y)); }
-};
+using test::DisplaySize;
 
 // Something in the level a marker floats over; it walks `step` per frame along +x.
 class Walker : public Component, public ICanvasConnection {

@@ -39,14 +39,14 @@ ICanvasConnection* CanvasConnection::Connection() const {
     return m_Connection;
 }
 
-void CanvasConnection::Follow(const Camera& camera) {
+void CanvasConnection::Follow(const CameraView& view) {
     const ICanvasConnection* connection = Connection();
     UiRect* rect = m_Rect.Get();
     const Canvas* canvas = m_Canvas.Get();
     if (!connection || !rect || !canvas) return;
-    const CanvasView view = ViewOnCanvas(*canvas, camera, connection->ConnectedPoint() + offset);
-    SetBehind(view.behind);
-    if (!view.behind) PlaceOnCanvas(*rect, *canvas, view.position);
+    const CanvasView shown = ViewOnCanvas(*canvas, view, connection->ConnectedPoint() + offset);
+    SetBehind(shown.behind);
+    if (!shown.behind) PlaceOnCanvas(*rect, *canvas, shown.position);
 }
 
 void CanvasConnection::SetBehind(bool behind) {

@@ -48,7 +48,7 @@ public:
     // The connected point is behind the camera, so the element is hidden.
     bool IsBehindCamera() const { return m_Behind; }
 
-    void Follow(const Camera& camera) override;
+    void Follow(const CameraView& view) override;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -1,17 +1,18 @@
 #include "game/presentation/indicators/canvas_point.h"
 
-#include "engine/render/camera.h"
+#include "engine/render/projection.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
 
 namespace mq {
 
-CanvasView ViewOnCanvas(const Canvas& canvas, const Camera& camera, glm::vec3 world) {
-    const glm::vec3 screen = camera.WorldToScreen(world);
-    const glm::vec2 pixels = glm::max(camera.PixelSize(), glm::vec2(1));
-    const glm::vec2 onCanvasScreen = glm::vec2(screen) / pixels * canvas.ScreenSize();
-    return {glm::vec2(canvas.ScreenToCanvasPoint(glm::vec3(onCanvasScreen, 0))), screen.z <= 0};
+CanvasView ViewOnCanvas(const Canvas& canvas, const CameraView& view, glm::vec3 world) {
+    const glm::vec3 screen = view.WorldToScreen(world);
+    const glm::vec2 pixels = glm::max(view.viewport, glm::vec2(1));
+    const glm::vec2 canvasScreen = canvas.ScreenSize();
+    const glm::vec2 onCanvasScreen = glm::vec2(screen) / pixels * canvasScreen;
+    return {(onCanvasScreen - canvasScreen * 0.5f) / canvas.ScaleFactor(), screen.z <= 0};
 }
 
 void PlaceOnCanvas(UiRect& rect, const Canvas& canvas, glm::vec2 canvasPoint) {

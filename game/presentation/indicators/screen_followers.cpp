@@ -30,10 +30,11 @@ size_t ScreenFollowers::Count() const {
 void ScreenFollowers::PlaceAll() {
     const Camera* camera = m_Camera.Get();
     if (!camera) return;
+    const CameraView view = camera->View();
     m_Placing = true;
     // By index: a follower switched on during the pass joins at the end and is placed too.
     for (size_t i = 0; i < m_Followers.size(); ++i)
-        if (ScreenFollower* f = m_Followers[i]) f->Follow(*camera);
+        if (ScreenFollower* f = m_Followers[i]) f->Follow(view);
     m_Placing = false;
     std::erase(m_Followers, nullptr);
 }

@@ -3,6 +3,7 @@
 
 #include "engine/library/ref_codec.h"
 #include "engine/render/camera.h"
+#include "engine/render/projection.h"
 #include "engine/scene/scene.h"
 
 namespace mq {
@@ -11,8 +12,8 @@ namespace mq {
 class ScreenFollower {
 public:
     virtual ~ScreenFollower() = default;
-    // Places the element for this frame's view.
-    virtual void Follow(const Camera& camera) = 0;
+    // Places the element for this frame's view of the main camera.
+    virtual void Follow(const CameraView& view) = 0;
 };
 
 // The scene's screen followers: markers over characters and stations, and the screen-edge
