@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/alloc_counter.h"
+#include "bench/cinema_level_kit.h"
 #include "engine/core/log.h"
 #include "engine/library/library.h"
 #include "engine/platform/platform.h"
@@ -23,27 +24,17 @@ using namespace mq;
 
 namespace {
 
-constexpr float DT = 1.0f / 120.0f;
-constexpr int CINEMA_LEVEL = 0;
+constexpr float DT = bench::CINEMA_DT;
 constexpr int WARM_UP_FRAMES = 600;
 // A price the player pays at the usual pace for days: a millionth of it per step.
 constexpr uint64_t LONG_PRICE = 1'000'000'000'000ull;
 constexpr int LONG_SEND_COUNT = 1'000'000;
 
-struct FilmSet {
-    DataLibrary data{DataLibrary::DefaultRoot()};
-    PrefStore prefs = PrefStore::OpenInMemory();
-    Scene scene;
+struct FilmSet : bench::CinemaLevel {
     ShootingCamera* camera = nullptr;
     ResourceReceiver* pad = nullptr;
 
     explicit FilmSet(bool paying) {
-        Log::SetEnabled(false);
-        Platform& p = scene.Service<Platform>();
-        p.data = &data;
-        p.prefs = &prefs;
-        p.levelIndex = CINEMA_LEVEL;
-        scene.Instantiate(data.Template("$scenes/Main"));
         scene.Step(1.0);
         Game* game = Game::Instance();
         camera = dynamic_cast<ShootingCamera*>(ShootingScene::Instance()->Factories[0].Get());

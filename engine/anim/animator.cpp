@@ -1,17 +1,29 @@
 #include "engine/anim/animator.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace mq {
 
 MQ_REGISTER_COMPONENT(Animator);
 
+namespace {
+// Looked up by view, so asking for a known name every frame makes no string.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+} // namespace
+
 int Animator::ParameterId(std::string_view name) {
-    static std::unordered_map<std::string, int> ids;
-    auto [it, added] = ids.try_emplace(std::string(name), static_cast<int>(ids.size()) + 1);
-    return it->second;
+    static std::unordered_map<std::string, int, NameHash, std::equal_to<>> ids;
+    if (auto it = ids.find(name); it != ids.end()) return it->second;
+    const int id = static_cast<int>(ids.size()) + 1;
+    ids.emplace(std::string(name), id);
+    return id;
 }
 
 const Animator::Param* Animator::Find(int id) const {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 namespace mq {
 
 Curve::Curve(std::vector<CurveKey> keys) {

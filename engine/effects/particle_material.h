@@ -38,11 +38,11 @@ struct ParticleMaterial {
 template <>
 struct FieldCodec<std::shared_ptr<ParticleMaterial>> {
     static void Load(const nlohmann::json& v, std::shared_ptr<ParticleMaterial>& out, LoadContext& ctx) {
-        if (v.is_null()) {
+        if (detail::IsNull(v)) {
             out = nullptr;
             return;
         }
-        if (!v.is_object()) ctx.Fail("a particle material object");
+        if (!detail::IsObject(v)) ctx.Fail("a particle material object");
         auto m = std::make_shared<ParticleMaterial>();
         FieldCodec<ParticleMaterial>::Load(v, *m, ctx);
         out = std::move(m);

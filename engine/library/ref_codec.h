@@ -1,47 +1,33 @@
 #pragma once
-// Reading and copying Ref<T> fields. Included after Node is complete.
-#include <string>
+// Reading and copying Ref<T> fields.
+#include <type_traits>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/reflect/fields.h"
 #include "engine/scene/node.h"
 
 namespace mq {
 
+namespace detail {
+// "@Path/From/Root" in the same file or "$folder/Name" for a template; null reads as none.
+Node* LoadNodeReference(const nlohmann::json& v, LoadContext& ctx);
+// The same with ":Type" allowed after the path: the first component of the node (of the named
+// type, if one is named) that `accepts` takes.
+Component* LoadComponentReference(const nlohmann::json& v, bool (*accepts)(const Component& c),
+                                  LoadContext& ctx);
+} // namespace detail
+
 template <class T>
 struct FieldCodec<Ref<T>> {
     // "@Path/From/Root" or "@Path:Type" in the same file; "$folder/Name" for a template.
     static void Load(const nlohmann::json& v, Ref<T>& out, LoadContext& ctx) {
-        if (v.is_null()) {
-            out = nullptr;
-            return;
-        }
-        if (!v.is_string()) ctx.Fail("a reference like \"@Path/To/Node\" or \"$folder/Template\"");
-        std::string text = v.get<std::string>();
-        std::string_view typeName;
-        std::string path = text;
-        if (auto colon = text.find(':'); colon != std::string::npos) {
-            path = text.substr(0, colon);
-            typeName = std::string_view(text).substr(colon + 1);
-        }
-        Node* node = nullptr;
-        if (!path.empty() && path[0] == '@')
-            node = ctx.ResolveNode(std::string_view(path).substr(1));
-        else if (!path.empty() && path[0] == '$')
-            node = ctx.ResolveTemplate(path);
-        else
-            ctx.Fail("a reference starting with @ or $");
-        if (!node) ctx.Fail("a node at " + path);
         if constexpr (std::is_same_v<T, Node>) {
-            out = node;
+            out = detail::LoadNodeReference(v, ctx);
         } else {
-            T* found = nullptr;
-            for (size_t i = 0; i < node->ComponentCount() && !found; ++i) {
-                Component* c = node->ComponentAt(i);
-                if (!typeName.empty() && c->Type().name != typeName) continue;
-                found = dynamic_cast<T*>(c);
-            }
-            if (!found) ctx.Fail("a node at " + path + " with a component of the referenced type");
-            out = found;
+            Component* found = detail::LoadComponentReference(
+                v, [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }, ctx);
+            out = dynamic_cast<T*>(found);
         }
     }
     static void Copy(const Ref<T>& s, Ref<T>& t, const CopyContext& ctx) {

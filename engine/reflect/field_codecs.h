@@ -1,5 +1,7 @@
 #pragma once
-#include <cmath>
+// The codecs of the common field types. Light like fields.h: they look inside JSON values only
+// through the detail:: readers, defined in field_codecs.cpp.
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -10,7 +12,7 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace mq {
 
@@ -85,6 +87,26 @@ const FieldList& FieldsOf();
 namespace detail {
 void LoadDescribed(const nlohmann::json& value, void* owner, const FieldList& fields, LoadContext& ctx);
 void CopyDescribed(const void* source, void* target, const FieldList& fields, const class CopyContext& ctx);
+bool IsNull(const nlohmann::json& v);
+bool IsObject(const nlohmann::json& v);
+bool IsString(const nlohmann::json& v);
+bool IsWholeNumber(const nlohmann::json& v);
+void LoadBool(const nlohmann::json& v, bool& out, LoadContext& ctx);
+// Whole numbers are read as integers so 64-bit amounts stay exact.
+void LoadWhole(const nlohmann::json& v, uint64_t largest, uint64_t& out, LoadContext& ctx);
+void LoadWhole(const nlohmann::json& v, int64_t smallest, int64_t largest, int64_t& out, LoadContext& ctx);
+// A number no larger than `largest` either way; anything larger is no authored value.
+double LoadNumber(const nlohmann::json& v, double largest, LoadContext& ctx);
+void LoadString(const nlohmann::json& v, std::string& out, LoadContext& ctx);
+// `count` numbers; with `colour` also "#rrggbb" or "#rrggbbaa".
+void LoadFloats(const nlohmann::json& v, float* out, int count, bool colour, LoadContext& ctx);
+// The index of `names` that a JSON string names.
+size_t LoadEnumName(const nlohmann::json& v, const std::string_view* names, size_t count, LoadContext& ctx);
+// The length of a JSON array, and its items.
+size_t ArrayLength(const nlohmann::json& v, LoadContext& ctx);
+const nlohmann::json& ArrayItem(const nlohmann::json& v, size_t index);
+// A record name like "$configs/Name"; null reads as none.
+const void* LoadRecord(const nlohmann::json& v, const RecordType& type, LoadContext& ctx);
 } // namespace detail
 
 template <class M, class>
@@ -100,52 +122,30 @@ struct PlainCodec {
 
 template <>
 struct FieldCodec<bool> : PlainCodec<bool> {
-    static void Load(const nlohmann::json& v, bool& out, LoadContext& ctx) {
-        if (!v.is_boolean()) ctx.Fail("true or false");
-        out = v.get<bool>();
-    }
+    static void Load(const nlohmann::json& v, bool& out, LoadContext& ctx) { detail::LoadBool(v, out, ctx); }
 };
 
 template <class M>
 struct FieldCodec<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_v<M, bool>>> : PlainCodec<M> {
     static void Load(const nlohmann::json& v, M& out, LoadContext& ctx) {
-        if constexpr (std::is_integral_v<M>) {
-            // Whole numbers are read as integers so 64-bit amounts stay exact.
-            if (v.is_number_unsigned()) {
-                auto u = v.get<uint64_t>();
-                if (u > static_cast<uint64_t>(std::numeric_limits<M>::max()))
-                    ctx.Fail("a smaller whole number");
-                out = static_cast<M>(u);
-            } else if (v.is_number_integer()) {
-                auto i = v.get<int64_t>();
-                if constexpr (std::is_unsigned_v<M>) {
-                    if (i < 0) ctx.Fail("a whole number of zero or more");
-                } else if (i < static_cast<int64_t>(std::numeric_limits<M>::min()) ||
-                           i > static_cast<int64_t>(std::numeric_limits<M>::max())) {
-                    ctx.Fail("a whole number in range");
-                }
-                out = static_cast<M>(i);
-            } else {
-                ctx.Fail("a whole number");
-            }
+        if constexpr (std::is_integral_v<M> && std::is_unsigned_v<M>) {
+            uint64_t whole = 0;
+            detail::LoadWhole(v, std::numeric_limits<M>::max(), whole, ctx);
+            out = static_cast<M>(whole);
+        } else if constexpr (std::is_integral_v<M>) {
+            int64_t whole = 0;
+            detail::LoadWhole(v, std::numeric_limits<M>::min(), std::numeric_limits<M>::max(), whole, ctx);
+            out = static_cast<M>(whole);
         } else {
-            out = static_cast<M>(ReadFloat(v, ctx, std::numeric_limits<M>::max()));
+            out = static_cast<M>(detail::LoadNumber(v, std::numeric_limits<M>::max(), ctx));
         }
-    }
-    // A number no larger than `largest` either way; anything larger is no authored value.
-    static double ReadFloat(const nlohmann::json& v, LoadContext& ctx, double largest) {
-        if (!v.is_number()) ctx.Fail("a number");
-        const double d = v.get<double>();
-        if (!(std::abs(d) <= largest)) ctx.Fail("a number within the range of a float");
-        return d;
     }
 };
 
 template <>
 struct FieldCodec<std::string> : PlainCodec<std::string> {
     static void Load(const nlohmann::json& v, std::string& out, LoadContext& ctx) {
-        if (!v.is_string()) ctx.Fail("a string");
-        out = v.get<std::string>();
+        detail::LoadString(v, out, ctx);
     }
 };
 
@@ -153,39 +153,7 @@ template <int N>
 struct FieldCodec<glm::vec<N, float, glm::defaultp>> : PlainCodec<glm::vec<N, float, glm::defaultp>> {
     static void Load(const nlohmann::json& v, glm::vec<N, float, glm::defaultp>& out, LoadContext& ctx) {
         // Colours may also be written "#rrggbb" or "#rrggbbaa".
-        if constexpr (N >= 3) {
-            if (v.is_string()) {
-                std::string s = v.get<std::string>();
-                if (s.size() != 7 && s.size() != 9) ctx.Fail("a colour as #rrggbb or #rrggbbaa");
-                if (s[0] != '#') ctx.Fail("a colour as #rrggbb or #rrggbbaa");
-                for (int i = 0; i < N; ++i) {
-                    if (1 + 2 * i + 2 > static_cast<int>(s.size())) {
-                        out[i] = 1.0f;
-                        continue;
-                    }
-                    unsigned byte = 0;
-                    for (int k = 0; k < 2; ++k) {
-                        char c = s[1 + 2 * i + k];
-                        int d = (c >= '0' && c <= '9')   ? c - '0'
-                                : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                                : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                                         : -1;
-                        if (d < 0) ctx.Fail("hexadecimal digits in the colour");
-                        byte = byte * 16 + static_cast<unsigned>(d);
-                    }
-                    out[i] = static_cast<float>(byte) / 255.0f;
-                }
-                return;
-            }
-        }
-        if (!v.is_array() || v.size() != static_cast<size_t>(N))
-            ctx.Fail("an array of " + std::to_string(N) + " numbers");
-        for (int i = 0; i < N; ++i) {
-            if (!v[i].is_number()) ctx.Fail("an array of numbers");
-            ctx.PushPath(std::to_string(i));
-            FieldCodec<float>::Load(v[i], out[i], ctx);
-            ctx.PopPath();
-        }
+        detail::LoadFloats(v, &out[0], N, N >= 3, ctx);
     }
 };
 
@@ -199,17 +167,13 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> : PlainCodec<E> {
     static void Load(const nlohmann::json& v, E& out, LoadContext& ctx) {
         if constexpr (NamedEnum<E>) {
-            if (v.is_string()) {
-                if (!EnumFromName(v.get<std::string>(), out)) {
-                    std::string names;
-                    for (auto n : EnumNames<E>::NAMES)
-                        names += (names.empty() ? "" : ", ") + std::string(n);
-                    ctx.Fail("one of " + names);
-                }
+            if (detail::IsString(v)) {
+                out = static_cast<E>(
+                    detail::LoadEnumName(v, EnumNames<E>::NAMES, std::size(EnumNames<E>::NAMES), ctx));
                 return;
             }
         }
-        if (!v.is_number_integer()) ctx.Fail("a name or number of the enumeration");
+        if (!detail::IsWholeNumber(v)) ctx.Fail("a name or number of the enumeration");
         using U = std::underlying_type_t<E>;
         U number{};
         FieldCodec<U>::Load(v, number, ctx);
@@ -227,12 +191,12 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> : PlainCodec<E> {
 template <class M>
 struct FieldCodec<std::vector<M>> {
     static void Load(const nlohmann::json& v, std::vector<M>& out, LoadContext& ctx) {
-        if (!v.is_array()) ctx.Fail("an array");
+        const size_t count = detail::ArrayLength(v, ctx);
         out.clear();
-        out.resize(v.size());
-        for (size_t i = 0; i < v.size(); ++i) {
+        out.resize(count);
+        for (size_t i = 0; i < count; ++i) {
             ctx.PushPath(std::to_string(i));
-            FieldCodec<M>::Load(v[i], out[i], ctx);
+            FieldCodec<M>::Load(detail::ArrayItem(v, i), out[i], ctx);
             ctx.PopPath();
         }
     }
@@ -268,13 +232,7 @@ struct FieldCodec<const R*, std::enable_if_t<Described<R>>> : PlainCodec<const R
         return type;
     }
     static void Load(const nlohmann::json& v, const R*& out, LoadContext& ctx) {
-        if (v.is_null()) {
-            out = nullptr;
-            return;
-        }
-        if (!v.is_string() || v.get<std::string>().rfind('$', 0) != 0)
-            ctx.Fail("a record name like \"$configs/Name\"");
-        out = static_cast<const R*>(ctx.ResolveRecord(v.get<std::string>(), Type()));
+        out = static_cast<const R*>(detail::LoadRecord(v, Type(), ctx));
     }
 };
 

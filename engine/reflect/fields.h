@@ -1,11 +1,16 @@
 #pragma once
+// Authored fields. Every component header includes this one, so it stays light: it and the
+// codecs it pulls in name nlohmann::json only through <nlohmann/json_fwd.hpp>. A codec written
+// inline in a header reads values through the detail:: readers of field_codecs.h; a .cpp that
+// looks inside JSON itself (an out-of-line codec's Load, the loader, a save record's reader)
+// includes <nlohmann/json.hpp>.
 #include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace mq {
 

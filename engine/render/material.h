@@ -46,11 +46,11 @@ struct Material {
 template <>
 struct FieldCodec<std::shared_ptr<Material>> {
     static void Load(const nlohmann::json& v, std::shared_ptr<Material>& out, LoadContext& ctx) {
-        if (v.is_null()) {
+        if (detail::IsNull(v)) {
             out = nullptr;
             return;
         }
-        if (!v.is_object()) ctx.Fail("a material object");
+        if (!detail::IsObject(v)) ctx.Fail("a material object");
         auto m = std::make_shared<Material>();
         FieldCodec<Material>::Load(v, *m, ctx);
         out = std::move(m);

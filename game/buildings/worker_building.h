@@ -3,7 +3,7 @@
 #include "game/buildings/building.h"
 #include "game/buildings/upgrade_object.h"
 #include "game/characters/player/player_trigger.h"
-#include "game/tasks/worker.h"
+#include "game/tasks/staff/worker.h"
 
 namespace mq {
 

@@ -25,7 +25,7 @@ protected:
 };
 
 // The stage of the scene's tutorial; a level without one plays as if it were over.
-inline int TutorialStage() {
+inline int CurrentTutorialStage() {
     const TutorialProgress* progress = TutorialProgress::Instance();
     return progress ? progress->Stage() : TutorialProgress::STAGE_COUNT;
 }

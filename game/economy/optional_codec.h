@@ -9,7 +9,7 @@ namespace mq {
 template <class M>
 struct FieldCodec<std::optional<M>, std::enable_if_t<Described<M>>> {
     static void Load(const nlohmann::json& v, std::optional<M>& out, LoadContext& ctx) {
-        if (v.is_null()) {
+        if (detail::IsNull(v)) {
             out.reset();
             return;
         }

@@ -1,7 +1,10 @@
 #include "game/level/game.h"
 
 #include <algorithm>
+#include <limits>
 
+#include "engine/scene/scene.h"
+#include "game/buildings/rooms/hr_room.h"
 #include "game/characters/character.h"
 #include "game/characters/movement/movement_controller.h"
 #include "game/characters/player/player.h"
@@ -14,6 +17,7 @@
 #include "game/presentation/sound/sound_manager.h"
 #include "game/rope/point_queue.h"
 #include "game/rope/rope_service.h"
+#include "game/tasks/task_manager.h"
 
 namespace mq {
 
@@ -77,8 +81,35 @@ void Game::OnCharacterKilled(Character& character) {
     Characters.erase(it);
 }
 
+TrashCan* Game::GetClosestTrashCan(glm::vec3 position) const {
+    TrashCan* closest = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (const Ref<TrashCan>& ref : TrashCans) {
+        TrashCan* bin = ref.Get();
+        if (!bin) continue;
+        const glm::vec3 to = bin->AIMovePosition() - position;
+        const float distance = glm::dot(to, to);
+        if (distance < best) {
+            best = distance;
+            closest = bin;
+        }
+    }
+    return closest;
+}
+
+void Game::OnCreate() {
+    // The level's own registry, created with it; a scene without one has no workers to serve.
+    Scene* scene = GetScene();
+    Ref<Game> self = this;
+    if (TaskManager* tasks = scene ? scene->FindObjectOfType<TaskManager>() : nullptr)
+        tasks->SetTrashCanFinder([self](glm::vec3 position) -> ITrashDump* {
+            const Game* game = self.Get();
+            return game ? game->GetClosestTrashCan(position) : nullptr;
+        });
+}
+
 void Game::ScaleUpgradeObjectsByStages() {
-    const int stage = TutorialStage();
+    const int stage = CurrentTutorialStage();
     for (const Ref<UpgradeObject>& ref : UpgradeObjects)
         if (UpgradeObject* pad = ref.Get(); pad && pad->ShouldAppear(stage)) pad->ScaleUpgradeObject();
     for (const Ref<Builder>& ref : Builders)
@@ -107,6 +138,12 @@ void Game::TurnEverything(bool active, const std::vector<const Component*>& exce
         if (UpgradeObject* pad = ref.Get()) pad->SetActive(excepted(pad) ? !active : active);
 }
 
+size_t Game::MostWorkers() const {
+    const HRRoom* room = GetScene()->FindObjectOfType<HRRoom>(true);
+    const int most = room && room->AIPrice.maxLevel > 0 ? room->AIPrice.maxLevel : MAX_WORKERS;
+    return static_cast<size_t>(std::min(most, MAX_WORKERS));
+}
+
 void Game::LoadDefault() {
     m_UnspawnedAISaves.clear();
     if (Player* player = SpawnPlayer(false)) player->LoadDefault();
@@ -126,7 +163,12 @@ void Game::LoadFromMemory(const GameSave& save) {
     if (!save.hapticSetting)
         if (HapticManager* haptic = HapticManager::Instance(); haptic && haptic->hapticIsOn)
             haptic->ToggleHaptic();
-    for (const nlohmann::json& record : save.AISaves) {
+    const size_t most = std::min(save.AISaves.size(), MostWorkers());
+    if (most < save.AISaves.size())
+        Log::Error("The save holds {} workers but the hiring room allows {}; the rest are left out",
+                   save.AISaves.size(), most);
+    for (size_t i = 0; i < most; ++i) {
+        const nlohmann::json& record = save.AISaves[i];
         if (!GlobalConfig || !GlobalConfig->workerTemplate) {
             m_UnspawnedAISaves.push_back(record); // kept for a build that has workers
             continue;

@@ -11,6 +11,11 @@
 #include "game/buildings/builder.h"
 #include "game/buildings/upgrade_object.h"
 #include "game/characters/player/player.h"
+#include "game/cinema/bins/trash_can.h"
+#include "game/cinema/counter/cinema_counter.h"
+#include "game/cinema/projector/cinema_projector.h"
+#include "game/cinema/shipping/shipping_counter.h"
+#include "game/cinema/shooting_camera.h"
 #include "game/core/save/saved_object.h"
 #include "game/core/singleton.h"
 #include "game/items/stack/resource_stack.h"
@@ -55,6 +60,11 @@ public:
     std::vector<Ref<Builder>> Builders;             // every construction site of the level
     std::vector<Ref<UpgradeObject>> UpgradeObjects; // every upgrade pad
     Ref<ParticleController> particleController;
+    std::vector<Ref<TrashCan>> TrashCans;
+    std::vector<Ref<ShootingCamera>> ShootingCameras; // ordered by film: index = movieType - 1
+    Ref<CinemaProjector> cinemaProjector;
+    Ref<CinemaCounter> cinemaCounter;
+    Ref<ShippingCounter> shippingCounter;
     static void Describe(Fields<Game>& f) {
         f.Add("GlobalConfig", &Game::GlobalConfig)
             .Add("InventoryParent", &Game::InventoryParent)
@@ -64,7 +74,12 @@ public:
             .Add("startingCashPile", &Game::startingCashPile)
             .Add("Builders", &Game::Builders)
             .Add("UpgradeObjects", &Game::UpgradeObjects)
-            .Add("particleController", &Game::particleController);
+            .Add("particleController", &Game::particleController)
+            .Add("TrashCans", &Game::TrashCans)
+            .Add("ShootingCameras", &Game::ShootingCameras)
+            .Add("cinemaProjector", &Game::cinemaProjector)
+            .Add("cinemaCounter", &Game::cinemaCounter)
+            .Add("shippingCounter", &Game::shippingCounter);
     }
 
     // Shows the sites and pads the tutorial's stage has opened: a gate s opens from stage s + 1
@@ -72,6 +87,10 @@ public:
     void ScaleUpgradeObjectsByStages();
     // Every site and pad on or off, but the exceptions the other way.
     void TurnEverything(bool active, const std::vector<const Component*>& exceptions = {});
+
+    // The bin whose worker spot is nearest to `position` (the first listed of equals); null
+    // without bins.
+    TrashCan* GetClosestTrashCan(glm::vec3 position) const;
 
     // The live player and workers; the player is element 0.
     std::vector<Ref<Character>> Characters;
@@ -82,11 +101,15 @@ public:
     // playerStartPoint. Appended to Characters. Null (with an error) without a player template.
     Player* SpawnPlayer(bool setPosition);
     // Takes a worker from the pool, placed so, under characterParent; it leaves Characters when
-    // it is killed. Null (with an error) without a worker template.
+    // it is killed. Null (with an error) without a worker template. The hiring room hires
+    // through it and then gives the new worker its defaults (LoadDefault).
     Character* SpawnAI(const Node& target);
     Character* SpawnAI(glm::vec3 position, glm::quat rotation);
     // Drops a character from Characters; one that is not there is an error.
     void OnCharacterKilled(Character& character);
+
+    // The workers find the level's bins through the level root.
+    void OnCreate() override;
 
     int Queue() const override { return SaveFileQueue::Late; }
     std::string SaveFileIdentifier() const override { return "__Game"; }
@@ -96,7 +119,13 @@ public:
     void LoadFromMemory(const GameSave& save) override;
     GameSave GetSaveFile() override;
 
+    // No save brings back more workers than this, whatever the hiring room allows.
+    static constexpr int MAX_WORKERS = 50;
+
 private:
+    // How many saved workers come back: the hiring room's most hires, or MAX_WORKERS.
+    size_t MostWorkers() const;
+
     // Worker records read while there is no worker template: written back unchanged.
     std::vector<nlohmann::json> m_UnspawnedAISaves;
 };

@@ -13,6 +13,7 @@
 #include "game/cinema/shipping/shipping_counter.h"
 #include "game/cinema/shipping/shipping_station.h"
 #include "game/cinema/shooting_camera.h"
+#include "game/core/pool/object_pool.h"
 #include "game/level/game.h"
 #include "game/level/game_manager.h"
 #include "game/presentation/pointers/transform_pointer.h"
@@ -122,7 +123,11 @@ void Tutorial::CreateStages() {
     }
     for (TutorialStage* stage : m_Stages) {
         stage->SetHost(*this);
-        stage->onComplete.Subscribe([this] { TryIncreaseStage(); });
+        // Only the stage being played moves the tutorial on; a later one whose goal happens to
+        // be met early (or is skipped) does not count twice.
+        stage->onComplete.Subscribe([this, stage] {
+            if (CurrentStage() == stage) TryIncreaseStage();
+        });
     }
 }
 
@@ -211,13 +216,15 @@ void Tutorial::ActivateTutorialSpecificPreRequisites() {
     case 17:
         if (BossRoom* boss = BossRoom::Instance()) {
             boss->UnlockRoom();
-            boss->LockButtons({&boss->PlayerSpeed});
+            const UpgradeInfo* open[] = {&boss->PlayerSpeed};
+            boss->LockButtons(open);
         }
         break;
     case 19:
         if (HRRoom* hiring = HRRoom::Instance()) {
             hiring->UnlockRoom();
-            hiring->LockButtons({&hiring->AIPrice});
+            const UpgradeInfo* open[] = {&hiring->AIPrice};
+            hiring->LockButtons(open);
         }
         break;
     default:
@@ -241,6 +248,7 @@ void Tutorial::TryIncreaseStage() {
     m_IsDelay = true;
     if (PointingArrow* a = arrow.Get()) a->ShowVisuals(false);
     const TutorialStage* next = CurrentStage();
+    m_Delay.Stop();
     m_Delay = StartRoutine(StartAfter(next ? next->StageDelay : 0.0f));
 }
 
@@ -257,8 +265,9 @@ void Tutorial::OnTick(float) {
 
 void Tutorial::Skip() {
     if (IsComplete()) return;
-    for (TutorialStage* stage : m_Stages)
-        stage->OnStageSkip();
+    // The stages already played have completed; each one left completes once, in order.
+    for (size_t i = static_cast<size_t>(m_Stage); i < m_Stages.size(); ++i)
+        m_Stages[i]->OnStageSkip();
 }
 
 } // namespace mq

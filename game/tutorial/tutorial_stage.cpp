@@ -20,8 +20,10 @@ void TutorialStage::Guide(Node& target, bool doAppear, const std::vector<const C
     CameraManager* camera = CameraManager::Instance();
     if (CameraZoom && camera) {
         Ref<Node> shown = &target;
-        camera->BounceOnTarget(target, true, CameraLockDuration, CameraLockDistance, nullptr, doAppear)
-            .OnComplete([shown] { PointAt(shown.Get()); });
+        // The pointer comes on once the camera is back on the player and the stick free.
+        camera->BounceOnTarget(
+            target, true, CameraLockDuration, CameraLockDistance, [shown] { PointAt(shown.Get()); },
+            doAppear);
     } else if (pointWithoutZoom) {
         PointAt(&target);
     }

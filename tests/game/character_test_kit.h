@@ -155,7 +155,7 @@ struct CharacterWorld {
         AddFigure(*tree, *player);
         Node* marker = tree->CreateChild("MaxVisual");
         marker->SetActive(false);
-        player->maxVisual = marker;
+        player->maxVisual = marker->AddComponent<CanvasConnection>();
         return tree;
     }
     // Such a player in the level, spawned as the pool would.

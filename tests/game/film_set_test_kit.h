@@ -37,6 +37,7 @@ struct FilmSetRun {
     Player* player = nullptr;
     ShootingScene* set = nullptr;
     ResourceManager* balance = nullptr;
+    glm::vec2 stickPress{400, 300}; // where the thumb goes down on the screen
 
     // Most tests play the level freely, as after the tutorial: a fresh game's document then
     // holds only the tutorial's last index, and the first cash is put on its pile as the
@@ -87,8 +88,13 @@ struct FilmSetRun {
         if (!scene->Service<NavWorld>().Mesh()->FindPath(At(), target, corners) || corners.empty())
             corners = {target};
         size_t next = 0;
+        // A thumb that goes down while a camera glide holds the stick is not taken; wait, as a
+        // player waits for the camera to come back.
+        CameraManager* rig = CameraManager::Instance();
+        for (int frame = 0; rig && rig->IsInputLocked() && frame * FILM_STEP < 10; ++frame)
+            scene->StepFrame(FILM_STEP);
         InputState& input = scene->Service<InputState>();
-        const glm::vec2 press(400, 300);
+        const glm::vec2 press = stickPress;
         input.PointerDown(MOUSE_POINTER, press);
         bool arrived = false;
         for (int frame = 0; frame * FILM_STEP < seconds && !arrived; ++frame) {
@@ -107,6 +113,21 @@ struct FilmSetRun {
         input.PointerUp(MOUSE_POINTER, press);
         scene->Step(0.4); // slows down and counts as standing
         return arrived;
+    }
+    // Walks onto the first cash pile and stays until every bundle is paid out.
+    bool PickUpStartingCash(float seconds = 15) {
+        ResourceStack* pile = game ? game->startingCashPile.Get() : nullptr;
+        if (!pile || !pile->Trigger) return false;
+        const BaseInventory* carried = player->Inventory.Get();
+        const auto& on = pile->Trigger->Objects;
+        if (!SteerTo(
+                pile->GetTransform().Position(),
+                [&] { return std::find(on.begin(), on.end(), carried) != on.end(); }, seconds))
+            return false;
+        for (int frame = 0; frame * FILM_STEP < 5 && !pile->IsEmpty(); ++frame)
+            scene->StepFrame(FILM_STEP);
+        scene->Step(1.0); // the last bundles land
+        return pile->IsEmpty();
     }
     static bool Inside(const PlayerTrigger& zone, const Player* p) {
         return std::find(zone.Objects.begin(), zone.Objects.end(), p) != zone.Objects.end();

@@ -2,6 +2,8 @@
 // gamepad and pointer presses on its buttons.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/input/input_state.h"
 #include "engine/library/library.h"
 #include "engine/platform/platform.h"

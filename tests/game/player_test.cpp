@@ -4,6 +4,7 @@
 #include "game/items/item_manager.h"
 #include "game/items/use_item.h"
 #include "stack_test_kit.h"
+#include "tests/game/marker_layer_kit.h"
 
 namespace mq {
 namespace {
@@ -163,11 +164,19 @@ TEST_F(PlayerPileTest, TheRecordKeepsThePlaceAndThePile) {
     EXPECT_NEAR(other->GetTransform().EulerAngles().y, 90, 1e-3f);
 }
 
-TEST(InteractionDisplay, TurningOnShowsProgressClampedAndFollowsTheTarget) {
+void ExpectNear(glm::vec2 a, glm::vec2 b) {
+    EXPECT_NEAR(a.x, b.x, 0.1f);
+    EXPECT_NEAR(a.y, b.y, 0.1f);
+}
+
+TEST(InteractionDisplay, TurningOnShowsProgressClampedAndFloatsOverTheTarget) {
     CharacterWorld world;
+    test::MarkerLayerKit markers(world.scene);
     InteractionDisplayConfig config;
     config.splitIcons = {UiIcon::Lightning, UiIcon::Stack};
-    Node* node = world.scene.CreateNode("Display");
+    Node* node = markers.layer->CreateChild("Display");
+    node->AddComponent<UiRect>();
+    node->AddComponent<CanvasConnection>();
     auto* display = node->AddComponent<InteractionDisplay>();
     display->config = &config;
     display->fillImage = node->CreateChild("Fill")->AddComponent<UiImage>();
@@ -185,14 +194,51 @@ TEST(InteractionDisplay, TurningOnShowsProgressClampedAndFollowsTheTarget) {
     }
     EXPECT_TRUE(display->IsShown());
     EXPECT_EQ(display->splitImage->icon, UiIcon::Stack);
+    world.Frames(1);
+    ExpectNear(markers.Shown(*node), markers.Expected({1, 2.3f, 4}));
     target->GetTransform().SetPosition({3, 2.3f, 4});
     world.Frames(1);
-    EXPECT_EQ(node->GetTransform().Position(), glm::vec3(3, 2.3f, 4));
+    ExpectNear(markers.Shown(*node), markers.Expected({3, 2.3f, 4}));
 
     display->Turn(false, 0, 1, nullptr);
     EXPECT_FALSE(display->IsShown());
     EXPECT_EQ(display->Target(), target) << "hiding keeps the target";
     EXPECT_EQ(display->splitImage->icon, UiIcon::Stack);
+}
+
+// The player's marker and display as its template has them: screen elements of its own.
+TEST(PlayerMarkers, FloatInTheInterfaceWhileThePlayerIsOutAndGoHomeAfter) {
+    CharacterWorld world;
+    test::MarkerLayerKit markers(world.scene);
+    auto tree = world.PlayerTemplate({1, 0, 2});
+    Node* maxPoint = tree->CreateChild("MaxPoint");
+    maxPoint->GetTransform().SetLocalPosition({0, 2.5f, 0});
+    Node* displayNode = tree->CreateChild("InteractionDisplay");
+    displayNode->AddComponent<UiRect>();
+    displayNode->AddComponent<CanvasConnection>();
+    Player* player = tree->GetComponent<Player>();
+    player->maxPoint = maxPoint;
+    player->InteractionDisplay = displayNode->AddComponent<InteractionDisplay>();
+    Node* markerNode = &player->maxVisual->GetNode();
+    markerNode->AddComponent<UiRect>();
+    player = world.scene.Adopt(std::move(tree))->GetComponent<Player>();
+    player->OnPoolSpawn();
+
+    EXPECT_EQ(markerNode->Parent(), markers.layer);
+    EXPECT_EQ(displayNode->Parent(), markers.layer);
+    EXPECT_EQ(markers.ui->PlayerMaxVisual, player->maxVisual.Get());
+    EXPECT_FALSE(player->IsMaxVisualShown());
+    EXPECT_FALSE(player->InteractionDisplay->IsShown());
+
+    markerNode->SetActive(true); // as a full pile shows it
+    player->GetTransform().SetPosition({-2, 0, 3});
+    world.Frames(1);
+    ExpectNear(markers.Shown(*markerNode), markers.Expected({-2, 2.5f, 3}));
+
+    player->OnPoolReturn();
+    EXPECT_EQ(markerNode->Parent(), &player->GetNode());
+    EXPECT_EQ(displayNode->Parent(), &player->GetNode());
+    EXPECT_EQ(markers.ui->PlayerMaxVisual, nullptr);
 }
 
 } // namespace

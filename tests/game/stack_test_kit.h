@@ -9,6 +9,7 @@
 
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/scene/scene.h"
 #include "game/core/pool/object_pool.h"

@@ -5,6 +5,7 @@
 
 #include "display_size.h"
 #include "engine/effects/line_renderer.h"
+#include "engine/library/library.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
@@ -13,6 +14,7 @@
 #include "game/presentation/camera/camera_manager.h"
 #include "game/presentation/pointers/transform_pointer.h"
 #include "game/presentation/pointers/transformed_line.h"
+#include "game/presentation/ui/ui_manager.h"
 
 namespace mq {
 namespace {
@@ -172,6 +174,20 @@ TEST(TargetPointer, ClearingTheTargetSwitchesItOffAndSettingOneOnAgain) {
     world.scene.StepFrame(1.0f / 60);
     world.scene.StepFrame(1.0f / 60);
     EXPECT_FALSE(world.pointerNode->IsActiveSelf()) << "a target that is gone counts as none";
+}
+
+TEST(TargetPointer, TheInterfacesPointersTakeTheirSlotsAndWaitSwitchedOff) {
+    DataLibrary data{DataLibrary::DefaultRoot()};
+    Scene scene;
+    UIManager* ui = scene.Instantiate(data.Template("$ui/Interface"))->GetComponent<UIManager>();
+    ASSERT_NE(ui, nullptr);
+    for (TransformPointer* pointer : {ui->TutorialPointer.Get(), ui->noMoreDiskPointer.Get()}) {
+        ASSERT_NE(pointer, nullptr);
+        EXPECT_FALSE(pointer->GetNode().IsActiveSelf());
+        EXPECT_NE(pointer->visual, nullptr);
+    }
+    EXPECT_NE(ui->TutorialPointer, ui->noMoreDiskPointer);
+    EXPECT_EQ(ui->noMoreDiskPointer->slot, PointerSlot::NoMoreDisks);
 }
 
 // Something that moves its node in the frame's step, before the late steps.

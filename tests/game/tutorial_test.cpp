@@ -82,8 +82,9 @@ TEST_F(TutorialTest, AGameSavedMidTutorialResumesThatStageWithOnlyItsSiteOpen) {
     Builder* shipping = SiteNamed(*run.game, "Shipping_Counter_Builder");
     ASSERT_NE(shipping, nullptr);
     EXPECT_TRUE(shipping->IsActive());
-    for (const Ref<Builder>& site : run.game->Builders)
-        if (site.Get() != shipping) EXPECT_FALSE(site->IsActive()) << site->SearchName();
+    for (const Ref<Builder>& site : run.game->Builders) {
+        EXPECT_TRUE(site.Get() == shipping || !site->IsActive()) << site->SearchName();
+    }
     EXPECT_EQ(Tutorial::Instance()->arrow->Target(), &shipping->GetNode());
 }
 
@@ -148,7 +149,11 @@ TEST_F(TutorialTest, TheStickPlaysTheFirstStagesFromCashToTheFirstSeat) {
     run.scene->Step(3.0); // the camera shows the site and comes back
     Builder* site = run.Site(1);
     ASSERT_TRUE(run.SteerTo(
-        site->GetTransform().Position(), [&] { return tutorial->Stage() == 2; }, 25));
+        site->GetTransform().Position(),
+        [&] { return FilmSetRun::Inside(*site->receiver->trigger, run.player); }, 25));
+    for (int i = 0; i < 40 && tutorial->Stage() == 1; ++i)
+        run.scene->Step(0.25);
+    ASSERT_EQ(tutorial->Stage(), 2) << "the camera is bought; cash " << run.Cash();
     ShootingCamera* camera = run.Camera(1);
     ASSERT_TRUE(run.SteerTo(
         camera->trigger->GetTransform().Position(),
@@ -169,8 +174,11 @@ TEST_F(TutorialTest, TheStickPlaysTheFirstStagesFromCashToTheFirstSeat) {
     ASSERT_NE(chair, nullptr);
     EXPECT_TRUE(chair->IsActive());
     ASSERT_TRUE(run.SteerTo(
-        chair->GetTransform().Position(), [&] { return tutorial->Stage() == 6; }, 30))
-        << "cash " << run.Cash();
+        chair->GetTransform().Position(),
+        [&] { return FilmSetRun::Inside(*chair->receiver->trigger, run.player); }, 30));
+    for (int i = 0; i < 40 && tutorial->Stage() == 5; ++i)
+        run.scene->Step(0.25);
+    ASSERT_EQ(tutorial->Stage(), 6) << "the seat is bought; cash " << run.Cash();
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
 }
 

@@ -8,7 +8,7 @@
 #include "game/presentation/doors/door_group.h"
 #include "game/presentation/ui/ui_manager.h"
 #include "game/presentation/ui/upgrade_window.h"
-#include "game/tasks/worker.h"
+#include "game/tasks/staff/worker.h"
 
 namespace mq {
 
@@ -68,7 +68,9 @@ public:
         rooms::ShowUnlocked(lockedBox.Get(), attachedDoor.Get(), indicatorTextObject.Get());
         roomIsLocked = false;
     }
+    // A room still locked sells nothing, even to a player who got past its door.
     virtual void OnEnter(Player& pl) {
+        if (roomIsLocked) return;
         if (W* window = m_Window.Get()) window->soundPoint = &pl.GetNode();
         if (UIManager* ui = UIManager::Instance()) ui->template OpenWindow<W>(true);
         rooms::WaveHands(worker.Get());
@@ -93,7 +95,7 @@ public:
             // A player who was standing in the zone when the level was made.
             if (!zone->Objects.empty()) OnEnter(*zone->Objects.front());
         } else {
-            Log::Error("{} {} has no zone; its window never opens", T::TYPE_NAME, this->GetNode().Name());
+            Log::Warning("{} {} has no zone; its window never opens", T::TYPE_NAME, this->GetNode().Name());
         }
         if (Worker* figure = worker.Get()) figure->Turn(true);
     }
@@ -106,7 +108,8 @@ protected:
         if (W* window = m_Window.Get())
             m_WindowUpgrade = window->onUpgrade.Subscribe([this] { OnButtonClick(); });
         else
-            Log::Error("{} {} finds no window to sell its upgrades in", T::TYPE_NAME, this->GetNode().Name());
+            Log::Warning("{} {} finds no window to sell its upgrades in", T::TYPE_NAME,
+                         this->GetNode().Name());
         return m_Window.Get();
     }
 

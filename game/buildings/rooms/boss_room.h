@@ -1,29 +1,73 @@
 #pragma once
-#include "game/core/singleton.h"
+#include "game/buildings/rooms/base_room.h"
+#include "game/core/save/saved_object.h"
 #include "game/economy/upgrade_info.h"
+#include "game/presentation/ui/upgrade_button_data.h"
 
 namespace mq {
 
-// The boss's office: the player's own upgrades. Characters and the cash balance read its values
-// directly, so an upgrade takes effect at once. For now it holds the income value the cash
-// balance reads, the walking speed the player's movement reads and the capacity the player's
-// carried pile reads, each at its current level;
-// the other upgrades, buying them, the room's window and its saved levels arrive with the staff
-// rooms.
-class BossRoom : public Singleton<BossRoom> {
+// What the boss room sells: the buttons' captions and icons, and the player's three upgrades.
+struct BossRoomConfig {
+    static constexpr std::string_view TYPE_NAME = "BossRoomConfig";
+    UpgradeButtonData SpeedButtonData;
+    UpgradeButtonData CapacityButtonData;
+    UpgradeButtonData IncomeButtonData;
+    UpgradeInfo Speed;
+    UpgradeInfo Capacity;
+    UpgradeInfo Income;
+    static void Describe(Fields<BossRoomConfig>& f) {
+        f.Add("SpeedButtonData", &BossRoomConfig::SpeedButtonData)
+            .Add("CapacityButtonData", &BossRoomConfig::CapacityButtonData)
+            .Add("IncomeButtonData", &BossRoomConfig::IncomeButtonData)
+            .Add("Speed", &BossRoomConfig::Speed)
+            .Add("Capacity", &BossRoomConfig::Capacity)
+            .Add("Income", &BossRoomConfig::Income);
+    }
+};
+
+struct BossRoomSave {
+    int PlayerSpeedLevel = 0;
+    int PlayerCapacityLevel = 0;
+    int PlayerIncomeLevel = 0;
+    bool lockStatus = true;
+};
+MQ_SAVE_RECORD(BossRoomSave, PlayerSpeedLevel, PlayerCapacityLevel, PlayerIncomeLevel, lockStatus)
+
+// The boss's office: the player's walking speed, carrying capacity and income. The player, its
+// carried pile and the cash balance read these values directly, so a purchase takes effect at
+// once; each purchase makes the player glow with its upgrade particles. The values are the
+// room's own copies of its config's, at the saved levels; a room without a config keeps the
+// upgrades written on it.
+class BossRoom : public BaseRoom<BossRoom, BossWindow>, public SavedObject<BossRoomSave> {
     MQ_COMPONENT(BossRoom)
 public:
-    UpgradeInfo PlayerIncome;
+    const BossRoomConfig* Config = nullptr;
+    UpgradeInfo PlayerIncome;   // multiplies every cash gain
     UpgradeInfo PlayerSpeed;    // the player's walking speed, units per second
     UpgradeInfo PlayerCapacity; // how many items the player carries
     static void Describe(Fields<BossRoom>& f) {
-        f.Add("PlayerIncome", &BossRoom::PlayerIncome)
+        DescribeRoom(f);
+        f.Add("Config", &BossRoom::Config)
+            .Add("PlayerIncome", &BossRoom::PlayerIncome)
             .Add("PlayerSpeed", &BossRoom::PlayerSpeed)
             .Add("PlayerCapacity", &BossRoom::PlayerCapacity);
     }
 
-    // At level 0 until the room's own levels are saved and bought.
+    // The config's upgrades at level 0 until the saved levels are loaded.
     void OnCreate() override;
+    void OnUpgradePlayParticles();
+
+    int Queue() const override { return SaveFileQueue::PostLoad; }
+    std::string SaveFileIdentifier() const override { return "__Boss_Room"; }
+    void LoadDefault() override { LoadAndSetLevels(BossRoomSave{}); }
+    void LoadFromMemory(const BossRoomSave& save) override { LoadAndSetLevels(save); }
+    BossRoomSave GetSaveFile() override;
+
+private:
+    void LoadAndSetLevels(const BossRoomSave& save);
+
+    bool m_Loaded = false;
+    Subscription m_Speed, m_Capacity, m_Income;
 };
 
 } // namespace mq

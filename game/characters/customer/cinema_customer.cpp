@@ -11,6 +11,7 @@
 #include "game/characters/movement/movement_controller.h"
 #include "game/core/pool/object_pool.h"
 #include "game/economy/upgrade_info.h"
+#include "game/items/item.h"
 
 namespace mq {
 
@@ -230,6 +231,10 @@ void CinemaCustomer::OnPoolSpawn() {
 
 void CinemaCustomer::OnPoolReturn() {
     ResetValues();
+    // Whatever is still in its hands goes back with it, so the next visitor starts empty-handed.
+    if (MultiStackInventory* hands = Hands())
+        while (Item* item = hands->IsEmpty() ? nullptr : hands->Take(false))
+            ObjectPool::ReturnInPool(*item);
     if (MoodController* bubble = moodController.Get()) bubble->Release();
     Character::OnPoolReturn();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/node.h"
+#include "game/characters/marker_layer.h"
 #include "game/core/pool/object_pool.h"
 
 namespace mq {
@@ -22,14 +23,21 @@ const MoodData& MoodControllerConfig::GetData(MoodType type) const {
     return moods[static_cast<size_t>(index)];
 }
 
+void MoodVisualizer::OnCreate() {
+    if (!connection) connection = GetComponent<CanvasConnection>();
+}
+
 void MoodVisualizer::Connect(MoodController& controller) {
     m_Controller = &controller;
-    GetNode().SetParent(&controller.Anchor(), false);
+    if (CanvasConnection* follower = connection.Get())
+        follower->Connect(controller);
+    else
+        Log::Error("MoodVisualizer {} has no connection to keep it over its owner", GetNode().Name());
 }
 
 void MoodVisualizer::Turn(bool active, const MoodData& data) {
     GetNode().SetActive(active);
-    GetTransform().SetLocalPosition(data.moodOffset);
+    if (CanvasConnection* follower = connection.Get()) follower->offset = data.moodOffset;
     if (UiImage* emoji = moodEmoji.Get()) {
         emoji->icon = data.icon;
         emoji->colour = data.iconColour;
@@ -46,6 +54,7 @@ void MoodVisualizer::OnPoolSpawn() {
 void MoodVisualizer::OnPoolReturn() {
     GetNode().SetActive(false);
     m_Controller.Reset();
+    if (CanvasConnection* follower = connection.Get()) follower->Disconnect();
 }
 
 glm::vec3 MoodController::ConnectedPoint() const {
@@ -58,7 +67,8 @@ void MoodController::Load() {
             Log::Error("The mood bubble of {} has no bubble template", GetNode().Name());
             return;
         }
-        m_Visualizer = ObjectPool::SpawnObject(*config->visualizer, &Anchor());
+        Node* layer = MarkerLayer();
+        m_Visualizer = ObjectPool::SpawnObject(*config->visualizer, layer ? layer : &Anchor());
         if (!m_Visualizer) return;
         m_Visualizer->Connect(*this);
     }

@@ -11,6 +11,7 @@
 #include "engine/ui/ui_text.h"
 #include "game/characters/customer/mood_type.h"
 #include "game/core/pool/pooled_object.h"
+#include "game/presentation/indicators/canvas_connection.h"
 
 namespace mq {
 
@@ -33,8 +34,8 @@ struct MoodData {
     }
 };
 
-// The bubble shown over a mood's owner: a small panel in the level that faces the camera,
-// pooled as "__MoodVisualizer".
+// The bubble shown over a mood's owner: a screen element under the interface's marker layer
+// whose connection keeps it over its owner's anchor, pooled as "__MoodVisualizer".
 class MoodVisualizer : public PooledObject {
     MQ_COMPONENT(MoodVisualizer)
 public:
@@ -42,20 +43,23 @@ public:
 
     Ref<UiText> moodText;
     Ref<UiImage> moodEmoji;
-    Ref<Node> moodTextObject; // holds the text; hidden for picture-only moods
+    Ref<Node> moodTextObject;         // holds the text; hidden for picture-only moods
+    Ref<CanvasConnection> connection; // null: the one on the bubble's own object
     static void Describe(Fields<MoodVisualizer>& f) {
-        f.Add("moodText", &MoodVisualizer::moodText)
+        f.Add("connection", &MoodVisualizer::connection)
+            .Add("moodText", &MoodVisualizer::moodText)
             .Add("moodEmoji", &MoodVisualizer::moodEmoji)
             .Add("moodTextObject", &MoodVisualizer::moodTextObject);
     }
 
-    // Rides on the controller's anchor point.
+    // Floats over the controller's anchor point from now on.
     void Connect(MoodController& controller);
-    // Shown with the mood's picture, text and offset, or hidden.
+    // Shown with the mood's picture, text and offset (world units above the anchor), or hidden.
     void Turn(bool active, const MoodData& data);
     MoodController* Controller() const { return m_Controller.Get(); }
 
     std::string PoolingName() const override { return std::string(POOL_NAME); }
+    void OnCreate() override;
     void OnPoolSpawn() override;
     void OnPoolReturn() override;
 
@@ -76,9 +80,10 @@ struct MoodControllerConfig {
     const MoodData& GetData(MoodType type) const;
 };
 
-// The mood bubble of one owner: it takes a bubble from the pool on Load, shows a mood's row
-// of the table, and hands the bubble back on Release.
-class MoodController : public Component {
+// The mood bubble of one owner: it takes a bubble from the pool on Load (under the interface's
+// marker layer, UIManager.VisualParent), shows a mood's row of the table, and hands the bubble
+// back on Release.
+class MoodController : public Component, public ICanvasConnection {
     MQ_COMPONENT(MoodController)
 public:
     Ref<Node> moodPoint; // the anchor; this object when not set
@@ -88,7 +93,7 @@ public:
     }
 
     Node& Anchor() const { return moodPoint ? *moodPoint : GetNode(); }
-    glm::vec3 ConnectedPoint() const;
+    glm::vec3 ConnectedPoint() const override;
     MoodType Mood() const { return m_Mood; }
     MoodVisualizer* Visualizer() const { return m_Visualizer.Get(); }
 

@@ -11,6 +11,10 @@ std::optional<UiIcon> InteractionDisplayConfig::GetSplitIcon(int n) const {
     return splitIcons[static_cast<size_t>(n - 1)];
 }
 
+void InteractionDisplay::OnCreate() {
+    if (!connection) connection = GetComponent<CanvasConnection>();
+}
+
 void InteractionDisplay::SetProgress(float progress) {
     m_Progress = progress > 0 ? (progress < 1 ? progress : 1.0f) : 0.0f;
     if (UiImage* fill = fillImage.Get()) fill->SetFillAmount(m_Progress);
@@ -27,20 +31,21 @@ void InteractionDisplay::Turn(bool isActive, float progress, int splitSize, Node
         else
             Log::Error("InteractionDisplay {} has no split icon {}", GetNode().Name(), splitSize);
     }
-    Follow();
+    CanvasConnection* follower = connection.Get();
+    if (!follower) {
+        Log::Error("InteractionDisplay {} has no connection to keep it over its target", GetNode().Name());
+        return;
+    }
+    // Without a target there is no point to float over: it stays where it is.
+    if (m_Target)
+        follower->Connect(*this);
+    else
+        follower->Disconnect();
 }
 
 glm::vec3 InteractionDisplay::ConnectedPoint() const {
     const Node* target = m_Target.Get();
     return target ? target->GetTransform().Position() : GetTransform().Position();
-}
-
-void InteractionDisplay::Follow() {
-    if (m_Target) GetTransform().SetPosition(ConnectedPoint());
-}
-
-void InteractionDisplay::OnLateTick(float) {
-    Follow();
 }
 
 } // namespace mq

@@ -2,10 +2,12 @@
 
 #include "engine/core/log.h"
 #include "game/buildings/rooms/boss_room.h"
+#include "game/characters/marker_layer.h"
 #include "game/characters/movement/joystick.h"
 #include "game/characters/movement/movement_controller.h"
 #include "game/characters/player/interaction_display.h"
 #include "game/items/inventory/base_inventory.h"
+#include "game/presentation/ui/ui_manager.h"
 
 namespace mq {
 
@@ -55,12 +57,13 @@ void Player::OnJoystickUp(glm::vec3 direction) {
 
 void Player::OnInventoryChanged() {
     const BaseInventory* inventory = Inventory.Get();
-    if (Node* marker = maxVisual.Get()) marker->SetActive(inventory && !inventory->HasSpace());
+    if (CanvasConnection* marker = maxVisual.Get())
+        marker->GetNode().SetActive(inventory && !inventory->HasSpace());
 }
 
 bool Player::IsMaxVisualShown() const {
-    const Node* marker = maxVisual.Get();
-    return marker && marker->IsActiveSelf();
+    const CanvasConnection* marker = maxVisual.Get();
+    return marker && marker->GetNode().IsActiveSelf();
 }
 
 glm::vec3 Player::ConnectedPoint() const {
@@ -79,16 +82,45 @@ void Player::OnPoolSpawn() {
     }
     if (BaseInventory* inventory = Inventory.Get())
         m_InventoryChanged = inventory->OnChange.Subscribe([this] { OnInventoryChanged(); });
-    if (mq::InteractionDisplay* display = InteractionDisplay.Get()) {
-        display->GetTransform().SetLocalScale(1);
-        display->Turn(false, 0, 2, nullptr);
-    }
+    AttachScreenElements();
+    if (mq::InteractionDisplay* display = InteractionDisplay.Get()) display->Turn(false, 0, 2, nullptr);
 }
 
 void Player::OnPoolReturn() {
     Character::OnPoolReturn();
     StopListening();
-    if (mq::InteractionDisplay* display = InteractionDisplay.Get()) display->GetTransform().SetLocalScale(1);
+    DetachScreenElements();
+}
+
+void Player::AttachScreenElements() {
+    UIManager* ui = UIManager::Instance();
+    Node* layer = MarkerLayer();
+    if (CanvasConnection* marker = maxVisual.Get()) {
+        if (layer) {
+            marker->GetNode().SetParent(layer, false);
+            marker->GetTransform().SetLocalScale(1);
+            ui->PlayerMaxVisual = marker;
+            marker->Connect(*this);
+        }
+    }
+    if (mq::InteractionDisplay* display = InteractionDisplay.Get()) {
+        if (layer) display->GetNode().SetParent(layer, false);
+        display->GetTransform().SetLocalScale(1);
+    }
+}
+
+void Player::DetachScreenElements() {
+    if (CanvasConnection* marker = maxVisual.Get()) {
+        marker->Disconnect();
+        marker->GetNode().SetParent(&GetNode(), false);
+        marker->GetTransform().SetLocalScale(1);
+        if (UIManager* ui = UIManager::Instance(); ui && ui->PlayerMaxVisual == marker)
+            ui->PlayerMaxVisual = nullptr;
+    }
+    if (mq::InteractionDisplay* display = InteractionDisplay.Get()) {
+        display->GetNode().SetParent(&GetNode(), false);
+        display->GetTransform().SetLocalScale(1);
+    }
 }
 
 void Player::StopListening() {

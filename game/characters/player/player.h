@@ -5,6 +5,7 @@
 #include "game/characters/character.h"
 #include "game/characters/player/interaction_display.h"
 #include "game/characters/player/player_save.h"
+#include "game/presentation/indicators/canvas_connection.h"
 
 namespace mq {
 
@@ -15,14 +16,18 @@ class Joystick;
 // has stopped (most of them serve only a player standing still), shows the inventory-full
 // marker while its pile has no room left, and owns the progress display stations fill while
 // they serve it. Its speed and capacity are the boss room's.
-class Player : public Character {
+//
+// The marker and the display are screen elements on its template. While the player is out of
+// its pool they sit under the interface's marker layer (UIManager.VisualParent), where they
+// float over the player; the marker is the interface's PlayerMaxVisual meanwhile.
+class Player : public Character, public ICanvasConnection {
     MQ_COMPONENT(Player)
 public:
     const PlayerConfig* Config = nullptr;
     Ref<Node> maxPoint;          // where the inventory-full marker floats
     Ref<Node> InteractionTarget; // where the progress display floats
     Ref<mq::InteractionDisplay> InteractionDisplay;
-    Ref<Node> maxVisual; // the inventory-full marker, shown while the pile is full
+    Ref<CanvasConnection> maxVisual; // the inventory-full marker, shown while the pile is full
     static void Describe(Fields<Player>& f) {
         DescribeCharacter(f);
         f.Add("Config", &Player::Config)
@@ -51,7 +56,8 @@ public:
     // The inventory-full marker shows exactly while the inventory has no space left.
     void OnInventoryChanged();
     bool IsMaxVisualShown() const;
-    glm::vec3 ConnectedPoint() const;
+    // Where the inventory-full marker floats: maxPoint (the player itself without one).
+    glm::vec3 ConnectedPoint() const override;
 
     const std::type_info& FileType() const override { return typeid(PlayerSave); }
     // The place, then the carried inventory.
@@ -67,6 +73,9 @@ public:
 private:
     // Off the stick and the carried pile: a pooled player hears neither.
     void StopListening();
+    // The marker and the display go under the interface's marker layer, or back home.
+    void AttachScreenElements();
+    void DetachScreenElements();
 
     Ref<BossRoom> m_BossRoom;
     double m_LastMoveTime = -100;

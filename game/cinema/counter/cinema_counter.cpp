@@ -114,7 +114,7 @@ Routine CinemaCounter::PlayerLoop() {
         if (head->HasPaid && head->HasTicket)
             SendCustomer(*head);
         else
-            GetPaid(*head, trigger->Objects.front());
+            GetPaid(*head, still);
     }
 }
 
@@ -245,6 +245,7 @@ void CinemaCounter::SendTicket(CinemaCustomer& customer, Player* player) {
         if (!counter) return;
         counter->m_IsPaying = false;
         if (!c) return;
+        ++counter->m_Served;
         c->HasTicket = true;
         c->onTicketReceived();
         counter->SendCustomer(*c);

@@ -45,6 +45,8 @@ public:
     bool ColaUnlocked() const { return m_Level >= CounterConfig().ColaUnlockLevel; }
     bool PopcornUnlocked() const { return m_Level >= CounterConfig().PopcornUnlockLevel; }
     bool IsPaying() const { return m_IsPaying; }
+    // Tickets handed over since the level started.
+    uint64_t Served() const { return m_Served; }
 
     // How far the player's ring is: 1 or more once it is full.
     float Progress() const;
@@ -81,6 +83,7 @@ private:
     bool m_IsPaying = false;
     bool m_IsInteracting = false;
     double m_LastInteractionTime = -100;
+    uint64_t m_Served = 0;
 };
 
 } // namespace mq

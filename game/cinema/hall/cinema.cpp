@@ -28,6 +28,7 @@ void Cinema::OnCreate() {
 void Cinema::OnStart() {
     OnBuild(false);
     StartRoutine(CustomerSpawnLoop());
+    if (TaskSubmitter* cleaning = trashSubmitter.Get()) cleaning->ActivateTask();
     if (TutorialProgress* tutorial = TutorialProgress::Instance()) {
         FollowTutorial(*tutorial);
         m_StageChanges = tutorial->onStageComplete.Subscribe([this] {
@@ -147,7 +148,8 @@ CustomerSeat* Cinema::SeatNamed(std::string_view identifier) {
 }
 
 bool Cinema::IsProjectorPlaying() const {
-    return false;
+    const CinemaProjector* projector = Projector.Get();
+    return projector && projector->IsActive();
 }
 
 void Cinema::OnBuild(bool reset) {
@@ -192,6 +194,15 @@ bool Cinema::LoadCustomer(const nlohmann::json& record, size_t index) {
                    save.Progress);
         save.Progress = 1;
     }
+    // A request past what any customer asks for would have the counter hand over snacks for ever.
+    const CinemaCustomer* looks =
+        config && !config->customerTemplates.empty() ? config->customerTemplates[0].Get() : nullptr;
+    const int most = looks ? static_cast<const CinemaCustomerConfig&>(looks->Settings()).requestSize.y : 3;
+    for (int* request : {&save.ColaRequest, &save.PopcornRequest})
+        if (*request < -1 || *request >= std::max(most, 1)) {
+            Log::Error("__Cinema: customer record {} asks for {} snacks; it asks afresh", index, *request);
+            *request = -1;
+        }
     mq::CustomerQueue* line = CustomerQueue.Get();
     const bool satisfied = save.Progress >= 1;
     if (!save.IsInQueue && !satisfied && !save.OccupiedChair.empty()) {

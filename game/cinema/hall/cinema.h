@@ -14,8 +14,10 @@
 #include "game/cinema/hall/cinema_chair.h"
 #include "game/cinema/hall/cinema_config.h"
 #include "game/cinema/hall/cinema_save.h"
+#include "game/cinema/projector/cinema_projector.h"
 #include "game/core/save/saved_object.h"
 #include "game/core/singleton.h"
+#include "game/tasks/task_submitter.h"
 
 namespace mq {
 
@@ -40,21 +42,25 @@ public:
     Ref<Builder> chairBuilder; // the one site for every seat ("Chair_Builder")
     Ref<mq::CustomerQueue> CustomerQueue;
     Ref<CinemaCounter> Counter;
+    Ref<CinemaProjector> Projector;
     std::vector<Ref<CinemaChair>> Chairs;
     Ref<Node> EntrancePoint;
     Ref<Node> ExitPoint;
     Ref<Node> CustomerParent; // below the hall's own object: the hall saves what it finds below itself
     bool reachedRequireTutorialStage = false;
+    Ref<TaskSubmitter> trashSubmitter; // the cleaners' chore of the dirty seats
     static void Describe(Fields<Cinema>& f) {
         f.Add("config", &Cinema::config)
             .Add("chairBuilder", &Cinema::chairBuilder)
             .Add("CustomerQueue", &Cinema::CustomerQueue)
             .Add("Counter", &Cinema::Counter)
+            .Add("Projector", &Cinema::Projector)
             .Add("Chairs", &Cinema::Chairs)
             .Add("EntrancePoint", &Cinema::EntrancePoint)
             .Add("ExitPoint", &Cinema::ExitPoint)
             .Add("CustomerParent", &Cinema::CustomerParent)
-            .Add("reachedRequireTutorialStage", &Cinema::reachedRequireTutorialStage);
+            .Add("reachedRequireTutorialStage", &Cinema::reachedRequireTutorialStage)
+            .Add("trashSubmitter", &Cinema::trashSubmitter);
     }
 
     // The customers' walking speed: the config's curve at level 0.

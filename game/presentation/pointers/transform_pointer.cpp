@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "game/presentation/camera/camera_manager.h"
 #include "game/presentation/indicators/canvas_point.h"
+#include "game/presentation/ui/ui_manager.h"
 
 namespace mq {
 
@@ -33,6 +34,10 @@ void TransformPointer::OnCreate() {
         m_Canvas = parent ? parent->GetComponentInParent<Canvas>() : nullptr;
     }
     if (!m_Canvas) Log::Error("TransformPointer {}: there is no canvas to point on", GetNode().Name());
+    if (slot == PointerSlot::None) return;
+    UIManager* ui = UIManager::Instance();
+    if (!ui) return;
+    (slot == PointerSlot::Tutorial ? ui->TutorialPointer : ui->noMoreDiskPointer) = this;
 }
 
 void TransformPointer::OnEnable() {

@@ -11,6 +11,18 @@ namespace mq {
 
 class CameraManager;
 
+// Which of the interface's shared pointers one is.
+enum class PointerSlot : uint8_t {
+    None,
+    Tutorial,    // UIManager.TutorialPointer: the tutorial's current goal
+    NoMoreDisks, // UIManager.noMoreDiskPointer: the projector out of discs
+};
+
+template <>
+struct EnumNames<PointerSlot> {
+    static constexpr std::string_view NAMES[] = {"None", "Tutorial", "NoMoreDisks"};
+};
+
 // A screen arrow that leads to an object of the level. While the object is off the screen the
 // arrow sits towards the screen edge on its side and turns to it; while the object is on the
 // screen the arrow graphic is hidden and the pointer rests over the object. Without a target
@@ -21,6 +33,9 @@ class CameraManager;
 // canvas's reference resolution, and the same share of the safe area on any other screen. An
 // object behind the camera counts as off the screen, on the side it lies.
 //
+// A pointer with a slot takes its place in the interface on creation, where the tutorial and
+// the projector find it.
+//
 // It turns as seen from above: its up side points from the camera rig's anchor towards the
 // object, turned by the rig's yaw, so that it matches the screen.
 class TransformPointer : public Component, public ScreenFollower {
@@ -30,8 +45,10 @@ public:
     Ref<Node> Target;
     Ref<Canvas> m_Canvas; // null: the canvas above the pointer
     glm::vec2 edgeMargin{200, 600};
+    PointerSlot slot = PointerSlot::None;
     static void Describe(Fields<TransformPointer>& f) {
         f.Add("visual", &TransformPointer::visual)
+            .Add("slot", &TransformPointer::slot)
             .Add("Target", &TransformPointer::Target)
             .Add("m_Canvas", &TransformPointer::m_Canvas)
             .Add("edgeMargin", &TransformPointer::edgeMargin);

@@ -86,10 +86,12 @@ void TutorialFreeTimeStage::OnStageStart() {
     PointAt(nullptr);
     CameraManager* camera = CameraManager::Instance();
     if (CameraZoom && camera)
-        camera->BounceOnTarget(pad->GetNode(), true, CameraLockDuration, CameraLockDistance, nullptr, true)
-            .OnComplete([shown] {
+        camera->BounceOnTarget(
+            pad->GetNode(), true, CameraLockDuration, CameraLockDistance,
+            [shown] {
                 if (UpgradeObject* p = shown.Get()) p->ScaleUpgradeObject();
-            });
+            },
+            true);
     else
         pad->ScaleUpgradeObject();
     if (Game* game = Game::Instance()) game->TurnEverything(false, components);

@@ -16,6 +16,11 @@ namespace {
 constexpr float CASH_SPAWN_DELAY = 0.1f;
 } // namespace
 
+void TutorialCashPickUpStage::OnStageLoad(ResourceStack* pile, Node* spawnPoint) {
+    m_targetLocation = pile;
+    m_sendFromLocation = spawnPoint;
+}
+
 uint64_t TutorialCashPickUpStage::Balance() const {
     const ResourceManager* resources = ResourceManager::Instance();
     return resources ? resources->Amount(ResourceType::Cash) : 0;

@@ -18,10 +18,7 @@ public:
         DescribeStage(f);
         f.Add("cashSpawnAmount", &TutorialCashPickUpStage::cashSpawnAmount);
     }
-    void OnStageLoad(ResourceStack* pile, Node* spawnPoint) {
-        m_targetLocation = pile;
-        m_sendFromLocation = spawnPoint;
-    }
+    void OnStageLoad(ResourceStack* pile, Node* spawnPoint);
     void OnStageStart() override;
     void OnStageSkip() override { Complete(); }
 

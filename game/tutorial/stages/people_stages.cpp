@@ -9,6 +9,15 @@
 
 namespace mq {
 
+void TutorialCharacterLockStage::OnStageLoad(CustomerQueue* line) {
+    m_targetLocation = line;
+}
+
+void TutorialSellStage::OnStageLoad(WorkerBuilding* counter, CustomerQueue* line) {
+    m_targetLocation = counter;
+    m_sellTo = line;
+}
+
 void TutorialCharacterLockStage::OnStageStart() {
     TutorialStage::OnStageStart();
     if (!m_targetLocation) {
@@ -37,10 +46,13 @@ void TutorialCharacterLockStage::OnStageUpdate() {
         return;
     }
     Ref<Component> host = Host();
-    camera->BounceOnTarget(first->GetNode(), true, CameraLockDuration, CameraLockDistance, nullptr, false)
-        .OnComplete([this, host] {
+    // Done once the camera is back on the player, so the next stage starts with the stick free.
+    camera->BounceOnTarget(
+        first->GetNode(), true, CameraLockDuration, CameraLockDistance,
+        [this, host] {
             if (host) Complete();
-        });
+        },
+        false);
 }
 
 void TutorialSellStage::OnStageStart() {

@@ -10,7 +10,7 @@ class WorkerBuilding;
 class TutorialCharacterLockStage : public TutorialStage {
 public:
     static void Describe(Fields<TutorialCharacterLockStage>& f) { DescribeStage(f); }
-    void OnStageLoad(CustomerQueue* line) { m_targetLocation = line; }
+    void OnStageLoad(CustomerQueue* line);
     void OnStageStart() override;
     void OnStageUpdate() override;
     void OnStageSkip() override {
@@ -26,10 +26,7 @@ private:
 class TutorialSellStage : public TutorialStage {
 public:
     static void Describe(Fields<TutorialSellStage>& f) { DescribeStage(f); }
-    void OnStageLoad(WorkerBuilding* counter, CustomerQueue* line) {
-        m_targetLocation = counter;
-        m_sellTo = line;
-    }
+    void OnStageLoad(WorkerBuilding* counter, CustomerQueue* line);
     void OnStageStart() override;
     void OnStageSkip() override {
         if (!StageStarted) Complete();

@@ -152,9 +152,9 @@ TEST_F(HallSaveTest, BadCustomerRecordsAreDroppedOneByOneWithTheReason) {
                               Customer(true, "", 0),                 // fine, in line
                           }));
     EXPECT_EQ(run.Customers().size(), 2u);
+    EXPECT_EQ(run.line->Customers.size(), 1u);
     EXPECT_EQ(run.Seat(1)->IsOccupied(), true);
     EXPECT_EQ(run.Seat(2)->IsOccupied(), false);
-    EXPECT_EQ(run.line->Customers.size(), 1u);
     EXPECT_TRUE(log.Contains("customer record 1 names seat \"Bld_Seat_01\", which is already taken"))
         << log.Text();
     EXPECT_TRUE(log.Contains("customer record 2 names seat \"Bld_Seat_99\", which does not exist"));

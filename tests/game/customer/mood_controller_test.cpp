@@ -7,6 +7,7 @@
 #include "engine/scene/scene.h"
 #include "game/characters/customer/mood_controller.h"
 #include "game/core/pool/object_pool.h"
+#include "tests/game/marker_layer_kit.h"
 
 namespace mq {
 namespace {
@@ -15,6 +16,7 @@ struct MoodControllerTest : ::testing::Test {
     DataLibrary data{DataLibrary::DefaultRoot()};
     Scene scene;
     ObjectPool* pool = scene.CreateNode("Pool")->AddComponent<ObjectPool>();
+    test::MarkerLayerKit markers{scene};
     Node* owner = scene.CreateNode("Customer");
     Node* anchor = owner->CreateChild("MoodPoint");
     MoodController* mood = owner->AddComponent<MoodController>();
@@ -40,6 +42,7 @@ TEST_F(MoodControllerTest, TheBubbleShowsEachMoodOverItsAnchorAndHidesForNone) {
     mood->Load();
     MoodVisualizer* bubble = mood->Visualizer();
     ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(bubble->GetNode().Parent(), markers.layer) << "in the interface's marker layer";
     EXPECT_EQ(mood->Mood(), MoodType::None);
     EXPECT_FALSE(bubble->GetNode().IsActiveSelf());
     EXPECT_EQ(bubble->Controller(), mood);
@@ -54,15 +57,17 @@ TEST_F(MoodControllerTest, TheBubbleShowsEachMoodOverItsAnchorAndHidesForNone) {
         if (!row.isEmoji) {
             EXPECT_EQ(bubble->moodText->Text(), row.MoodName);
         }
-        const glm::vec3 at = bubble->GetTransform().Position();
-        EXPECT_NEAR(glm::length(at - (mood->ConnectedPoint() + row.moodOffset)), 0.0f, 1e-4f);
+        EXPECT_EQ(bubble->connection->offset, row.moodOffset) << "mood " << m;
     }
     mood->SetMood(MoodType::None);
     EXPECT_FALSE(bubble->GetNode().IsActiveSelf());
     owner->GetTransform().SetPosition({3, 0, -1});
     mood->SetMood(MoodType::NoTickets);
-    EXPECT_NEAR(glm::length(bubble->GetTransform().Position() - glm::vec3(3, 2.55f, -1)), 0.0f, 1e-4f)
-        << "the bubble rides on its anchor";
+    scene.StepFrame(1.0f / 60);
+    const glm::vec2 shown = test::MarkerLayerKit::Shown(bubble->GetNode());
+    const glm::vec2 expected =
+        markers.Expected(glm::vec3(3, 2.2f, -1) + moods.GetData(MoodType::NoTickets).moodOffset);
+    EXPECT_NEAR(glm::distance(shown, expected), 0.0f, 0.1f) << "the bubble floats over its anchor";
 }
 
 TEST_F(MoodControllerTest, ReleaseHandsTheBubbleBackAndASecondLoadReusesIt) {
