@@ -12,10 +12,17 @@
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_world.h"
 #include "game/buildings/rooms/boss_room.h"
+#include "game/buildings/rooms/hr_room.h"
+#include "game/characters/customer/cinema_customer.h"
 #include "game/characters/customer/customer_queue.h"
 #include "game/characters/player/player_trigger.h"
 #include "game/cinema/hall/cinema.h"
 #include "game/cinema/hall/cinema_chair.h"
+#include "game/cinema/projector/cinema_projector.h"
+#include "game/cinema/shipping/shipping_box.h"
+#include "game/cinema/shipping/shipping_counter.h"
+#include "game/cinema/shipping/shipping_station.h"
+#include "game/cinema/shipping/shipping_truck.h"
 #include "game/core/save/saved_object.h"
 #include "game/economy/upgrade_info.h"
 #include "game/items/stack/factory_stack.h"
@@ -45,7 +52,10 @@ public:
     std::vector<std::string> Run() {
         PlayerUpgrades();
         CameraPiles();
+        StationPiles();
         StartingCash();
+        RoomCurves();
+        Ranges();
         Line();
         TutorialStages();
         Cameras();
@@ -87,6 +97,69 @@ private:
             if (level < limits.size() && limits[level] >= 0 && limits[level] < 4)
                 Fail("C2", "the first camera's pile holds fewer than 4 discs at level " +
                                std::to_string(level + 1));
+    }
+
+    // C3, C4, C23: the piles the disc and box stages fill, and the camera the packing chore
+    // takes its discs from.
+    void StationPiles() {
+        const CinemaProjector* projector = m_Game.cinemaProjector.Get();
+        if (LimitAt(projector ? projector->Storage.Get() : nullptr, 0) < 3)
+            Fail("C3", "the projector's storage holds fewer than 3 discs at level 1");
+        const ShippingCounter* counter = m_Game.shippingCounter.Get();
+        if (!counter) return Fail("C4", "no shipping counter in Game.shippingCounter");
+        if (LimitAt(counter->InputStack.Get(), 0) < 4)
+            Fail("C4", "the shipping counter's input pile holds fewer than 4 discs at level 1");
+        const int box = LimitAt(counter->shippingBox.Get(), 0);
+        if (box < 1 || box > 4)
+            Fail("C4", "a shipping box holds " + std::to_string(box) + " discs, not 1 to 4");
+        const ItemStack* input = counter->InputStack.Get();
+        const auto& cameras = m_Game.ShootingCameras;
+        if (!input || cameras.empty() || !cameras[0] || !cameras[0]->Factory) return;
+        const glm::vec3 at = input->GetTransform().Position();
+        auto distance = [&](const Ref<ShootingCamera>& c) {
+            return c && c->Factory ? glm::length(c->Factory->GetTransform().Position() - at) : 1e9f;
+        };
+        for (size_t i = 1; i < cameras.size(); ++i)
+            if (distance(cameras[i]) <= distance(cameras[0]))
+                Fail("C23", "camera " + std::to_string(i + 1) +
+                                "'s pile is as near the shipping input as the first camera's");
+    }
+    static int LimitAt(const ItemStack* pile, size_t level) {
+        const ItemStackConfig* config = pile ? pile->ConfigRecord() : nullptr;
+        if (!config) return pile ? pile->StackLimit.Value() : 0;
+        const auto& limits = config->StackLimit.values;
+        if (limits.empty()) return 0;
+        const int limit = limits[std::min(level, limits.size() - 1)];
+        return limit < 0 ? 1 << 20 : limit; // below zero: no limit
+    }
+
+    // C28, C8: the rooms leave buys for the tutorial's last stages, and a hire costs what the
+    // tutorial's takings can pay.
+    void RoomCurves() {
+        const BossRoom* boss = BossRoom::Instance();
+        const HRRoom* hiring = HRRoom::Instance();
+        if (!boss || !hiring) return Fail("C28", "a staff room is missing");
+        const int buys =
+            boss->PlayerCapacity.maxLevel + boss->PlayerIncome.maxLevel + boss->PlayerSpeed.maxLevel;
+        if (buys < 4) Fail("C28", "the boss room leaves fewer than 3 buys after the first speed buy");
+        if (hiring->AIPrice.maxLevel < 1) Fail("C28", "HRRoom.AIPrice has no hire to buy");
+        for (const UpgradeInfo* info : {&boss->PlayerCapacity, &boss->PlayerIncome, &boss->PlayerSpeed})
+            if (PriceAt(*info, 0) == 0) Fail("C8", "a boss room upgrade is free at level 0");
+    }
+
+    // C29: the customers' wishes and the trucks' loads are ranges with their upper end left out.
+    void Ranges() {
+        const Cinema* hall = Cinema::Instance();
+        if (hall && hall->config)
+            for (const Ref<CinemaCustomer>& person : hall->config->customerTemplates)
+                if (person && person->config &&
+                    person->config->requestSize.y <= person->config->requestSize.x)
+                    Fail("C29", "customer " + person->GetNode().Name() + " has an empty request range");
+        const ShippingStation* dock = ShippingStation::Instance();
+        const ShippingTruck* truck = dock ? dock->truckTemplate.Get() : nullptr;
+        if (!truck) return Fail("C29", "the truck dock has no truck template");
+        const IntRange r = truck->Config().randomRange;
+        if (r.y <= r.x || r.x < 1) Fail("C29", "the truck's load range is empty or below one box");
     }
 
     // C7: before the first ticket the only cash is the first stage's; it buys the camera and a seat.
