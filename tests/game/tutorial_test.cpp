@@ -13,6 +13,7 @@
 #include "game/presentation/ui/ui_manager.h"
 #include "game/tutorial/tutorial.h"
 #include "tests/game/film_set_test_kit.h"
+#include "tests/game/shipping_test_kit.h"
 
 namespace mq::test {
 namespace {
@@ -179,6 +180,37 @@ TEST_F(TutorialTest, TheStickPlaysTheFirstStagesFromCashToTheFirstSeat) {
     for (int i = 0; i < 40 && tutorial->Stage() == 5; ++i)
         run.scene->Step(0.25);
     ASSERT_EQ(tutorial->Stage(), 6) << "the seat is bought; cash " << run.Cash();
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
+}
+
+// Before stage 15 a truck takes a single box, so the truck stage is one box's walk.
+TEST_F(TutorialTest, TheTruckStageWaitsForOneBoxOnTheTruckDockedAtItsStart) {
+    prefs.SetString(SaveManager::GetKey(CINEMA_LEVEL),
+                    R"({"Data":{"__Tutorial":"{\"Stage\":14}","Bld_Shipping":"{\"Level\":1}"}})");
+    ShippingRun run(data, prefs, FilmSetRun::TUTORIAL_FROM_SAVE);
+    Tutorial* tutorial = Tutorial::Instance();
+    ASSERT_TRUE(run.WaitDocked(30));
+    ShippingTruck* truck = run.Truck();
+    EXPECT_EQ(truck->stackSize, 1);
+    run.scene->Step(4.0); // the camera shows the truck and comes back
+    EXPECT_EQ(tutorial->arrow->Target(), &truck->Storage->GetNode());
+
+    run.PutBoxes(1);
+    const BaseInventory* carried = run.player->Inventory.Get();
+    auto steerInto = [&](const InvTrigger& zone) {
+        const auto& on = zone.Objects;
+        return run.SteerTo(
+            zone.GetTransform().Position(),
+            [&] { return std::find(on.begin(), on.end(), carried) != on.end(); }, 20);
+    };
+    ASSERT_TRUE(steerInto(*run.counter->OutputStack->Trigger));
+    run.scene->Step(0.5);
+    ASSERT_EQ(carried->ItemCount(), 1);
+    ASSERT_TRUE(steerInto(*truck->Storage->Trigger));
+    for (int i = 0; i < 20 && tutorial->Stage() == 14; ++i)
+        run.scene->Step(0.25);
+    EXPECT_EQ(tutorial->Stage(), 15);
+    EXPECT_TRUE(truck->HasPaid());
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
 }
 
