@@ -8,13 +8,16 @@
 #include "game/characters/character.h"
 #include "game/characters/movement/movement_controller.h"
 #include "game/characters/player/player.h"
+#include "game/cinema/counter/cinema_counter.h"
+#include "game/cinema/hall/cinema.h"
+#include "game/cinema/hall/cinema_chair.h"
 #include "game/core/pool/object_pool.h"
+#include "game/core/tutorial_progress.h"
 #include "game/presentation/sound/haptic_manager.h"
 #include "game/presentation/sound/sound_manager.h"
 #include "game/rope/point_queue.h"
 #include "game/rope/rope_service.h"
 #include "game/tasks/task_manager.h"
-#include "game/tutorial/tutorial.h"
 
 namespace mq {
 
@@ -106,8 +109,7 @@ void Game::OnCreate() {
 }
 
 void Game::ScaleUpgradeObjectsByStages() {
-    const Tutorial* tutorial = Tutorial::Instance();
-    const int stage = tutorial ? tutorial->Stage() : Tutorial::STAGE_COUNT;
+    const int stage = CurrentTutorialStage();
     for (const Ref<UpgradeObject>& ref : UpgradeObjects)
         if (UpgradeObject* pad = ref.Get(); pad && pad->ShouldAppear(stage)) pad->ScaleUpgradeObject();
     for (const Ref<Builder>& ref : Builders)
@@ -118,8 +120,20 @@ void Game::TurnEverything(bool active, const std::vector<const Component*>& exce
     auto excepted = [&](const Component* c) {
         return std::find(exceptions.begin(), exceptions.end(), c) != exceptions.end();
     };
-    for (const Ref<Builder>& ref : Builders)
-        if (Builder* site = ref.Get()) site->SetActive(excepted(site) ? !active : active);
+    // Once a seat is bought the seat site stays open whatever the stage: it is where the
+    // player buys the rest of the hall.
+    const Cinema* hall = Cinema::Instance();
+    const bool seatBuilt = hall && std::any_of(hall->Chairs.begin(), hall->Chairs.end(),
+                                               [](const Ref<CinemaChair>& c) { return c && c->IsBuilt(); });
+    for (const Ref<Builder>& ref : Builders) {
+        Builder* site = ref.Get();
+        if (!site) continue;
+        site->SetActive(excepted(site) ? !active : active);
+        if (seatBuilt && site->SearchName() == "Chair_Builder") {
+            site->SetActive(true);
+            site->ScaleBuilderObject();
+        }
+    }
     for (const Ref<UpgradeObject>& ref : UpgradeObjects)
         if (UpgradeObject* pad = ref.Get()) pad->SetActive(excepted(pad) ? !active : active);
 }

@@ -12,6 +12,7 @@
 #include "game/buildings/upgrade_object.h"
 #include "game/characters/player/player.h"
 #include "game/cinema/bins/trash_can.h"
+#include "game/cinema/counter/cinema_counter.h"
 #include "game/cinema/projector/cinema_projector.h"
 #include "game/cinema/shipping/shipping_counter.h"
 #include "game/cinema/shooting_camera.h"
@@ -62,6 +63,7 @@ public:
     std::vector<Ref<TrashCan>> TrashCans;
     std::vector<Ref<ShootingCamera>> ShootingCameras; // ordered by film: index = movieType - 1
     Ref<CinemaProjector> cinemaProjector;
+    Ref<CinemaCounter> cinemaCounter;
     Ref<ShippingCounter> shippingCounter;
     static void Describe(Fields<Game>& f) {
         f.Add("GlobalConfig", &Game::GlobalConfig)
@@ -76,6 +78,7 @@ public:
             .Add("TrashCans", &Game::TrashCans)
             .Add("ShootingCameras", &Game::ShootingCameras)
             .Add("cinemaProjector", &Game::cinemaProjector)
+            .Add("cinemaCounter", &Game::cinemaCounter)
             .Add("shippingCounter", &Game::shippingCounter);
     }
 

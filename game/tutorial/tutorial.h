@@ -1,41 +1,109 @@
 #pragma once
+#include <vector>
+
+#include "engine/library/ref_codec.h"
+#include "engine/routine/routine.h"
 #include "game/core/save/saved_object.h"
-#include "game/core/singleton.h"
+#include "game/core/tutorial_progress.h"
+#include "game/tutorial/pointing_arrow.h"
+#include "game/tutorial/stages/build_stages.h"
+#include "game/tutorial/stages/item_stages.h"
+#include "game/tutorial/stages/money_stages.h"
+#include "game/tutorial/stages/people_stages.h"
 #include "game/tutorial/tutorial_save.h"
 
 namespace mq {
 
-// The director of the guided first game: it holds the index of the current stage, which the
-// level root reads to open construction sites and upgrade pads, and saves it. The stages
-// themselves are not in the game yet; with none to run, a new game's tutorial is complete and
-// every gate is open.
-class Tutorial : public Singleton<Tutorial>, public SavedObject<TutorialSave> {
+// The director of the guided first game: twenty stages from picking up the first cash to
+// hiring the first worker. It starts the current stage, shows its hint and holds the arrow
+// over its target, moves on when the stage completes (after the next stage's delay), opens the
+// cinema to customers and the staff rooms at their stages, and saves the index. Once the last
+// stage is done every site and pad is on and its interface is gone for good.
+class Tutorial : public TutorialProgress, public SavedObject<TutorialSave> {
     MQ_COMPONENT(Tutorial)
 public:
-    static constexpr int STAGE_COUNT = 20;
+    TutorialCashPickUpStage initialInvestmentStage;
+    TutorialBuildStage buildShootingScene;
+    TutorialFabricateStage fabricateDisks;
+    TutorialPickUpStage pickUpDisksForProjector;
+    TutorialPlaceItemStage placeDisksForProjector;
+    TutorialBuildStage buildChair;
+    TutorialCharacterLockStage customerLock;
+    TutorialSellStage sellTicket;
+    TutorialFreeTimeStage waitForCameraMan;
+    TutorialBuildStage buildShippingStation;
+    TutorialPickUpStage pickUpDisksForShipping;
+    TutorialPlaceItemStage placeDisksForShipping;
+    TutorialFabricateStage fabricateDiskBoxForShipping;
+    TutorialPickUpStage pickUpDiskBoxForShipping;
+    TutorialPlaceItemStageTruck placeDiskBoxForShipping;
+    TutorialFreeTimeStage waitForCounterWorker;
+    TutorialFreeTimeStage waitForShippingWorker;
+    TutorialValueUpgradeStage upgradePlayerSpeed;
+    TutorialValueUpgradeStage upgradePlayer;
+    TutorialValueUpgradeStage buyWorker;
+    Ref<PointingArrow> arrow;
+    static void Describe(Fields<Tutorial>& f) {
+        f.Add("initialInvestmentStage", &Tutorial::initialInvestmentStage)
+            .Add("buildShootingScene", &Tutorial::buildShootingScene)
+            .Add("fabricateDisks", &Tutorial::fabricateDisks)
+            .Add("pickUpDisksForProjector", &Tutorial::pickUpDisksForProjector)
+            .Add("placeDisksForProjector", &Tutorial::placeDisksForProjector)
+            .Add("buildChair", &Tutorial::buildChair)
+            .Add("customerLock", &Tutorial::customerLock)
+            .Add("sellTicket", &Tutorial::sellTicket)
+            .Add("waitForCameraMan", &Tutorial::waitForCameraMan)
+            .Add("buildShippingStation", &Tutorial::buildShippingStation)
+            .Add("pickUpDisksForShipping", &Tutorial::pickUpDisksForShipping)
+            .Add("placeDisksForShipping", &Tutorial::placeDisksForShipping)
+            .Add("fabricateDiskBoxForShipping", &Tutorial::fabricateDiskBoxForShipping)
+            .Add("pickUpDiskBoxForShipping", &Tutorial::pickUpDiskBoxForShipping)
+            .Add("placeDiskBoxForShipping", &Tutorial::placeDiskBoxForShipping)
+            .Add("waitForCounterWorker", &Tutorial::waitForCounterWorker)
+            .Add("waitForShippingWorker", &Tutorial::waitForShippingWorker)
+            .Add("upgradePlayerSpeed", &Tutorial::upgradePlayerSpeed)
+            .Add("upgradePlayer", &Tutorial::upgradePlayer)
+            .Add("buyWorker", &Tutorial::buyWorker)
+            .Add("arrow", &Tutorial::arrow);
+    }
 
-    int Stage() const { return m_Stage; }
-    bool IsComplete() const { return m_Stage >= STAGE_COUNT; }
+    static Tutorial* Instance() { return dynamic_cast<Tutorial*>(TutorialProgress::Instance()); }
 
-    Event<> onTutorialComplete;
-    Event<> TutorialStateLoad; // the tutorial has finished (on completion, or loaded complete)
-    Event<> onStageComplete;
+    // The stage being played, while the tutorial runs.
+    TutorialStage* CurrentStage() const;
+    // Waiting out the delay before the next stage.
+    bool IsDelaying() const { return m_IsDelay; }
+    // Completes every stage not yet done, in order (a debugging aid).
+    void Skip();
 
-    // The last to load: every site, pad and building is in place.
+    // The last to load: every site, pad and station is in place.
     int Queue() const override { return SaveFileQueue::PostLate; }
     std::string SaveFileIdentifier() const override { return "__Tutorial"; }
     void LoadDefault() override;
-    // A stage below 0 or past the end is reported.
+    // A stage below 0 loads as a fresh tutorial, one past the end as complete, with an error.
     void LoadFromMemory(const TutorialSave& save) override;
     TutorialSave GetSaveFile() override { return {m_Stage}; }
 
-private:
-    // Opens what the stage allows and, once complete, switches every site and pad on.
-    void ActivateTutorial();
+    void OnStart() override;
+    void OnTick(float dt) override;
 
-    int m_Stage = 0;
+private:
+    // The stages in order, handed the stations they are about.
+    void CreateStages();
+    // Opens what the index allows; at the end, everything on and the interface away.
+    void ActivateTutorial();
+    void LoadStage();
+    void ActivateTutorialSpecificPreRequisites();
+    void TryIncreaseStage();
+    Routine StartAfter(float delay);
+    void ShowHint(bool show);
+
+    std::vector<TutorialStage*> m_Stages;
+    Subscription m_ScaleOnStage;
+    RoutineHandle m_Delay;
+    bool m_IsDelay = false;
+    bool m_TutorialLoaded = false;
     bool m_Completed = false;
-    bool m_Activated = false;
 };
 
 } // namespace mq

@@ -3,12 +3,12 @@
 
 #include "engine/scene/scene.h"
 #include "game/core/game_figures.h"
-#include "game/tutorial/tutorial.h"
+#include "game/core/tutorial_progress.h"
 
 namespace mq {
 namespace {
 void TutorialFigures(Scene& scene, GameFigures& figures) {
-    if (const Tutorial* tutorial = scene.FindObjectOfType<Tutorial>())
+    if (const TutorialProgress* tutorial = scene.FindObjectOfType<TutorialProgress>())
         figures.Count("stage", "tutorial stage", static_cast<uint64_t>(std::max(0, tutorial->Stage())));
 }
 const FigureSourceRegistration TUTORIAL_FIGURES{200, TutorialFigures};

@@ -18,9 +18,9 @@ TEST(HeadlessRun, StatusLinesAndSummaryTellTheGame) {
     TempDir dir;
     RunResult r = RunMarquee("--headless --seconds 30 --level 1 --data-dir " + dir.Path().string());
     EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_TRUE(r.Says("10.0 s: cash 50, ")) << r.out;
-    EXPECT_TRUE(r.Says("\n30.0 s: cash 50, ")) << r.out;
-    EXPECT_TRUE(r.Says("Finished after 30.0 game seconds (done), progress saved: cash 50, ")) << r.out;
+    EXPECT_TRUE(r.Says("10.0 s: cash 0, ")) << r.out;
+    EXPECT_TRUE(r.Says("\n30.0 s: cash 0, ")) << r.out;
+    EXPECT_TRUE(r.Says("Finished after 30.0 game seconds (done), progress saved: cash 0, ")) << r.out;
     EXPECT_TRUE(r.Says(", workers 0\n")) << r.out;
     // The engine's own figures are for --log.
     EXPECT_FALSE(r.Says("nodes")) << r.out;
@@ -45,7 +45,7 @@ TEST(HeadlessRun, ReportHoldsTheGameAndExactTime) {
     EXPECT_EQ(doc["frames"], 7200);
     EXPECT_EQ(doc["progressSaved"], true);
     const nlohmann::json& game = doc["game"];
-    EXPECT_EQ(game["cash"], 50);
+    EXPECT_EQ(game["cash"], 0);
     EXPECT_EQ(game["level"]["index"], 1);
     EXPECT_EQ(game["level"]["name"], "Sandbox");
     EXPECT_EQ(game["characters"], 1); // the player

@@ -5,7 +5,6 @@
 #include "game/buildings/builder.h"
 #include "game/buildings/upgrade_object.h"
 #include "game/buildings/worker_building.h"
-#include "game/tutorial/tutorial.h"
 #include "tests/game/payment_test_kit.h"
 
 namespace mq::test {
@@ -275,19 +274,6 @@ TEST(BuildingTest, APadThatIsNotLimitlessLeavesAtTheMaximumLevel) {
     w.pad->ForceUpgrade();
     EXPECT_EQ(w.station->Level(), 4);
     EXPECT_FALSE(w.pad->GetNode().IsActiveSelf());
-}
-
-TEST(BuildingTest, ANewTutorialLeavesEveryGateOpenAndSavesItsStage) {
-    PaymentWorld w(0);
-    auto* tutorial = w.scene.CreateNode("Tutorial")->AddComponent<Tutorial>();
-    tutorial->LoadDefault();
-    EXPECT_TRUE(tutorial->IsComplete());
-    EXPECT_EQ(tutorial->SaveToText(), R"({"Stage":20})");
-    LogCapture log;
-    std::string error;
-    ASSERT_TRUE(tutorial->LoadFromText(R"({"Stage":-4})", error));
-    EXPECT_EQ(tutorial->Stage(), Tutorial::STAGE_COUNT);
-    EXPECT_TRUE(log.Contains("-4"));
 }
 
 } // namespace

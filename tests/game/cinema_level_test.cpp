@@ -17,7 +17,6 @@
 #include "game/economy/resource_manager.h"
 #include "game/items/stack/factory_stack.h"
 #include "game/items/stack/resource_stack.h"
-#include "game/items/stack/starting_cash.h"
 #include "game/level/game.h"
 #include "game/level/game_manager.h"
 #include "game/presentation/camera/camera_manager.h"
@@ -113,7 +112,7 @@ TEST_F(CinemaLevelTest, SteppingOnTheStartingCashPaysItInDoublingBurstsAndAResta
     ASSERT_NE(again.pile, nullptr);
     again.scene->Step(2.0);
     EXPECT_TRUE(again.pile->IsEmpty()) << "the cash is not put out twice";
-    EXPECT_EQ(again.Cash(), 50u + paid) << "the starting balance and what was picked up";
+    EXPECT_EQ(again.Cash(), paid) << "what was picked up is kept";
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
 }
 
@@ -127,7 +126,7 @@ TEST_F(CinemaLevelTest, ARestartBeforeTheCashIsPickedUpKeepsThePile) {
     CinemaRun again(data, prefs);
     again.scene->Step(2.0);
     EXPECT_EQ(again.pile->ItemCount(), 50);
-    EXPECT_EQ(again.Cash(), 50u);
+    EXPECT_EQ(again.Cash(), 0u) << "a new player's only cash is on the pile";
 }
 
 } // namespace

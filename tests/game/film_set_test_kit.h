@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,10 +18,13 @@
 #include "game/cinema/shooting_camera.h"
 #include "game/cinema/shooting_scene.h"
 #include "game/core/pool/object_pool.h"
+#include "game/core/save/save_manager.h"
 #include "game/economy/resource_manager.h"
+#include "game/items/stack/resource_stack.h"
 #include "game/level/game.h"
 #include "game/level/game_manager.h"
 #include "game/presentation/camera/camera_manager.h"
+#include "game/tutorial/tutorial.h"
 
 namespace mq::test {
 
@@ -35,7 +39,15 @@ struct FilmSetRun {
     ResourceManager* balance = nullptr;
     glm::vec2 stickPress{400, 300}; // where the thumb goes down on the screen
 
-    FilmSetRun(DataLibrary& data, PrefStore& prefs) {
+    // Most tests play the level freely, as after the tutorial: a fresh game's document then
+    // holds only the tutorial's last index, and the first cash is put on its pile as the
+    // tutorial's first stage puts it. Tutorial tests play the guided game as saved.
+    enum TutorialStart { TUTORIAL_DONE, TUTORIAL_FROM_SAVE };
+
+    FilmSetRun(DataLibrary& data, PrefStore& prefs, TutorialStart tutorial = TUTORIAL_DONE) {
+        const std::string key = SaveManager::GetKey(CINEMA_LEVEL);
+        const bool freePlay = tutorial == TUTORIAL_DONE && !prefs.HasKey(key);
+        if (freePlay) prefs.SetString(key, R"({"Data":{"__Tutorial":"{\"Stage\":20}"}})");
         scene->SetFixedStep(FILM_STEP);
         Platform& p = scene->Service<Platform>();
         p.data = &data;
@@ -47,6 +59,12 @@ struct FilmSetRun {
         player = game ? game->GetPlayer() : nullptr;
         set = ShootingScene::Instance();
         balance = ResourceManager::Instance();
+        if (freePlay && game && game->startingCashPile && Tutorial::Instance()) {
+            ResourceStack* pile = game->startingCashPile.Get();
+            pile->StartRoutine(pile->TakeLoop(game->cashSpawnPointForStart.Get(),
+                                              Tutorial::Instance()->initialInvestmentStage.cashSpawnAmount,
+                                              nullptr));
+        }
     }
     ShootingCamera* Camera(int k) const { return dynamic_cast<ShootingCamera*>(set->Factories[k - 1].Get()); }
     Builder* Site(int k) const { return game->Builders[k - 1].Get(); }
@@ -70,6 +88,11 @@ struct FilmSetRun {
         if (!scene->Service<NavWorld>().Mesh()->FindPath(At(), target, corners) || corners.empty())
             corners = {target};
         size_t next = 0;
+        // A thumb that goes down while a camera glide holds the stick is not taken; wait, as a
+        // player waits for the camera to come back.
+        CameraManager* rig = CameraManager::Instance();
+        for (int frame = 0; rig && rig->IsInputLocked() && frame * FILM_STEP < 10; ++frame)
+            scene->StepFrame(FILM_STEP);
         InputState& input = scene->Service<InputState>();
         const glm::vec2 press = stickPress;
         input.PointerDown(MOUSE_POINTER, press);
@@ -90,6 +113,21 @@ struct FilmSetRun {
         input.PointerUp(MOUSE_POINTER, press);
         scene->Step(0.4); // slows down and counts as standing
         return arrived;
+    }
+    // Walks onto the first cash pile and stays until every bundle is paid out.
+    bool PickUpStartingCash(float seconds = 15) {
+        ResourceStack* pile = game ? game->startingCashPile.Get() : nullptr;
+        if (!pile || !pile->Trigger) return false;
+        const BaseInventory* carried = player->Inventory.Get();
+        const auto& on = pile->Trigger->Objects;
+        if (!SteerTo(
+                pile->GetTransform().Position(),
+                [&] { return std::find(on.begin(), on.end(), carried) != on.end(); }, seconds))
+            return false;
+        for (int frame = 0; frame * FILM_STEP < 5 && !pile->IsEmpty(); ++frame)
+            scene->StepFrame(FILM_STEP);
+        scene->Step(1.0); // the last bundles land
+        return pile->IsEmpty();
     }
     static bool Inside(const PlayerTrigger& zone, const Player* p) {
         return std::find(zone.Objects.begin(), zone.Objects.end(), p) != zone.Objects.end();

@@ -29,7 +29,7 @@ TEST(GameFigures, SourcesTellWhatTheGameHasInTheirOrder) {
     scene.StepFrame(1.0f / 120);
 
     GameFigures before = CollectFigures(scene);
-    EXPECT_EQ(before.Report()["cash"], 50);
+    EXPECT_EQ(before.Report()["cash"], 0);
     EXPECT_EQ(before.Report()["level"]["index"], 1);
     EXPECT_EQ(before.Report()["characters"], 1);
     EXPECT_FALSE(before.Report().contains("customersServed")) << "a figure the scene does not have";
@@ -37,10 +37,10 @@ TEST(GameFigures, SourcesTellWhatTheGameHasInTheirOrder) {
     ResourceManager::Instance()->Give(ResourceType::Cash, uint64_t{25});
     scene.CreateNode("FigureProbe");
     GameFigures after = CollectFigures(scene);
-    EXPECT_EQ(after.Report()["cash"], 75);
+    EXPECT_EQ(after.Report()["cash"], 25);
     EXPECT_EQ(after.Report()["customersServed"], 7);
     const std::string status = after.StatusText();
-    EXPECT_EQ(status.find("cash 75"), 0u) << status;
+    EXPECT_EQ(status.find("cash 25"), 0u) << status;
     EXPECT_LT(status.find("served 7"), status.find("workers 0")) << status;
 }
 

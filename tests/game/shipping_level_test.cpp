@@ -30,10 +30,9 @@ TEST_F(ShippingLevelTest, DiscsCarriedToTheCounterArePackedLoadedOnTheTruckAndIt
             zone.GetTransform().Position(), [&] { return Holds(zone, carried); }, seconds);
     };
 
-    // The starting cash pays for the first camera and the counter.
-    ResourceStack* start = run.game->startingCashPile.Get();
-    ASSERT_TRUE(steerInto(*start->Trigger, 10));
-    run.scene->Step(3.0);
+    // The starting cash and the first tickets' takings pay for the first camera and the counter.
+    ASSERT_TRUE(run.PickUpStartingCash());
+    run.balance->Give(ResourceType::Cash, uint64_t{100});
     for (Builder* site : {run.Site(1), run.ShippingSite()}) {
         ASSERT_TRUE(run.SteerTo(
             site->GetTransform().Position(),

@@ -19,7 +19,8 @@ struct ShippingRun : FilmSetRun {
     const Item* disc = nullptr;
     const Item* box = nullptr;
 
-    ShippingRun(DataLibrary& data, PrefStore& prefs) : FilmSetRun(data, prefs) {
+    ShippingRun(DataLibrary& data, PrefStore& prefs, TutorialStart tutorial = TUTORIAL_DONE)
+        : FilmSetRun(data, prefs, tutorial) {
         dock = ShippingStation::Instance();
         counter = game ? game->shippingCounter.Get() : nullptr;
         disc = data.Template("$items/MovieDisc").GetComponent<Item>();

@@ -10,7 +10,7 @@
 #include "game/characters/customer/cinema_customer.h"
 #include "game/cinema/counter/cinema_counter.h"
 #include "game/core/pool/object_pool.h"
-#include "game/tutorial/tutorial.h"
+#include "game/core/tutorial_progress.h"
 
 namespace mq {
 
@@ -29,15 +29,15 @@ void Cinema::OnStart() {
     OnBuild(false);
     StartRoutine(CustomerSpawnLoop());
     if (TaskSubmitter* cleaning = trashSubmitter.Get()) cleaning->ActivateTask();
-    if (Tutorial* tutorial = Tutorial::Instance()) {
+    if (TutorialProgress* tutorial = TutorialProgress::Instance()) {
         FollowTutorial(*tutorial);
         m_StageChanges = tutorial->onStageComplete.Subscribe([this] {
-            if (Tutorial* t = Tutorial::Instance()) FollowTutorial(*t);
+            if (TutorialProgress* t = TutorialProgress::Instance()) FollowTutorial(*t);
         });
     }
 }
 
-void Cinema::FollowTutorial(const Tutorial& tutorial) {
+void Cinema::FollowTutorial(const TutorialProgress& tutorial) {
     if (tutorial.Stage() >= OPENING_STAGE) reachedRequireTutorialStage = true;
 }
 

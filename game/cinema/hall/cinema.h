@@ -22,7 +22,7 @@
 namespace mq {
 
 class CinemaCounter;
-class Tutorial;
+class TutorialProgress;
 class CinemaCustomer;
 
 using ChairCondition = std::function<bool(const CinemaChair&)>;
@@ -106,7 +106,7 @@ public:
 private:
     Routine CustomerSpawnLoop();
     // The doors open once the tutorial reaches its opening stage; a save keeps them open.
-    void FollowTutorial(const Tutorial& tutorial);
+    void FollowTutorial(const TutorialProgress& tutorial);
     const CinemaCustomer* RandomTemplate();
     CinemaCustomer* SpawnAtEntrance(const CinemaCustomer& customerTemplate);
     // How many customers a saved hall can hold at once.

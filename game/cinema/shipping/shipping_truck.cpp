@@ -6,7 +6,7 @@
 #include "game/cinema/shipping/shipping_station.h"
 #include "game/core/helpers/random_pick.h"
 #include "game/core/pool/object_pool.h"
-#include "game/tutorial/tutorial.h"
+#include "game/core/tutorial_progress.h"
 
 namespace mq {
 
@@ -32,8 +32,7 @@ const SimplePath* ShippingTruck::OutPath() const {
 }
 
 void ShippingTruck::GenerateStackSize() {
-    const Tutorial* tutorial = Tutorial::Instance();
-    if (tutorial && tutorial->Stage() < SIZE_ONE_UNTIL_STAGE) {
+    if (CurrentTutorialStage() < SIZE_ONE_UNTIL_STAGE) {
         stackSize = 1;
     } else {
         const IntRange r = Config().randomRange;

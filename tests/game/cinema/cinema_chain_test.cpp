@@ -93,7 +93,9 @@ TEST_F(CinemaChainTest, TheFilmPlaysTheCustomerWatchesLeavesLitterForTheBinAndTh
                zone.Objects.end();
     };
 
-    // Discs: the first camera bought, three takes, the pile carried to the projector.
+    // Discs: the first camera bought with the first cash, three takes, the pile carried to the
+    // projector.
+    ASSERT_TRUE(run.PickUpStartingCash());
     Builder* cameraSite = run.Site(1);
     ASSERT_TRUE(run.SteerTo(
         cameraSite->GetTransform().Position(),
