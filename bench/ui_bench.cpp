@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/alloc_counter.h"
+#include "bench/ui_paint_kit.h"
 #include "engine/effects/effects_mesh.h"
 #include "engine/effects/effects_system.h"
 #include "engine/effects/particle_emitter.h"
@@ -106,25 +107,7 @@ BENCHMARK(BM_InterfaceFrame);
 
 void BM_InterfacePaint(benchmark::State& state) {
     Hud hud;
-    std::string error;
-    auto font = Font::Load(std::string(Font::DEFAULT_PATH), error);
-    Draw2D draw;
-    draw.SetFont(font.get());
-    UiPainter painter;
-    for (int warm = 0; warm < 3; ++warm) {
-        draw.Clear();
-        painter.Paint(hud.ui, nullptr, draw);
-    }
-    long long before = bench::AllocationCount().load();
-    int frames = 0;
-    for (auto _ : state) {
-        draw.Clear();
-        painter.Paint(hud.ui, nullptr, draw);
-        ++frames;
-    }
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(bench::AllocationCount().load() - before) / frames);
-    state.counters["triangles"] = benchmark::Counter(static_cast<double>(draw.Indices().size() / 3));
+    bench::PaintFrames(state, hud.ui);
 }
 BENCHMARK(BM_InterfacePaint);
 

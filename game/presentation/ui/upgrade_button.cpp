@@ -81,10 +81,18 @@ void UpgradeButton::ResetButton() {
         if (UiImage* pip = levelIndicators[i].Get())
             pip->colour = StageColour(i < filled ? stage + 1 : stage);
 
+    // The balance moves far more often than the level or the price: the texts are only made
+    // again when what they say has changed.
     const bool atMax = m_Amount && m_Amount->level >= m_Amount->maxLevel;
-    SetText(priceText.Get(),
-            atMax ? std::string("MAX") : AddOns::SquashedString(m_Amount ? m_Amount->price : 0));
-    if (levelText) SetText(levelText.Get(), "Level " + std::to_string(level));
+    const uint64_t price = m_Amount ? m_Amount->price : 0;
+    if (!m_Shown || level != m_ShownLevel || price != m_ShownPrice || atMax != m_ShownAtMax) {
+        m_Shown = true;
+        m_ShownLevel = level;
+        m_ShownPrice = price;
+        m_ShownAtMax = atMax;
+        SetText(priceText.Get(), atMax ? std::string("MAX") : AddOns::SquashedString(price));
+        if (levelText) SetText(levelText.Get(), "Level " + std::to_string(level));
+    }
 
     const bool enabled = CanBuy();
     if (UiGroup* g = group.Get()) g->SetInteractable(enabled);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,10 @@ private:
     glm::vec4 StageColour(size_t stage) const;
 
     UpgradeWindow* m_Window = nullptr;
+    // What the texts say now.
+    bool m_Shown = false, m_ShownAtMax = false;
+    int m_ShownLevel = 0;
+    uint64_t m_ShownPrice = 0;
     Subscription m_Click, m_Taken, m_Given;
 };
 

@@ -62,19 +62,31 @@ void UpgradeWindow::ShowFocus() {
     if (m_Buttons.empty()) return;
     m_Focus = std::clamp(m_Focus, 0, static_cast<int>(m_Buttons.size()) - 1);
     for (size_t i = 0; i < m_Buttons.size(); ++i)
-        if (UpgradeButton* b = m_Buttons[i].Get()) b->SetFocused(static_cast<int>(i) == m_Focus);
+        if (UpgradeButton* b = m_Buttons[i].Get())
+            b->SetFocused(m_FocusShown && static_cast<int>(i) == m_Focus);
+}
+
+void UpgradeWindow::SetFocusShown(bool shown) {
+    if (m_FocusShown == shown) return;
+    m_FocusShown = shown;
+    ShowFocus();
 }
 
 void UpgradeWindow::OnTick(float) {
     if (!IsOpen()) return;
     const InputState& input = GetScene()->Service<InputState>();
-    if (input.WasKeyPressed(Key::Tab) || input.WasKeyPressed(Key::E) ||
-        input.WasPadButtonPressed(PadButton::RightShoulder))
-        MoveFocus(1);
-    if (input.WasKeyPressed(Key::Q) || input.WasPadButtonPressed(PadButton::LeftShoulder)) MoveFocus(-1);
-    if (input.WasKeyPressed(Key::Enter) || input.WasKeyPressed(Key::Space) ||
-        input.WasPadButtonPressed(PadButton::South))
-        BuyFocused();
+    // A finger or the mouse means the player is not steering by keys: the frame would only be
+    // a stray highlight on whatever button was last focused.
+    if (!input.PointerEvents().empty()) SetFocusShown(false);
+    const bool next = input.WasKeyPressed(Key::Tab) || input.WasKeyPressed(Key::E) ||
+                      input.WasPadButtonPressed(PadButton::RightShoulder);
+    const bool back = input.WasKeyPressed(Key::Q) || input.WasPadButtonPressed(PadButton::LeftShoulder);
+    const bool buy = input.WasKeyPressed(Key::Enter) || input.WasKeyPressed(Key::Space) ||
+                     input.WasPadButtonPressed(PadButton::South);
+    if (next || back || buy) SetFocusShown(true);
+    if (next) MoveFocus(1);
+    if (back) MoveFocus(-1);
+    if (buy) BuyFocused();
 }
 
 } // namespace mq

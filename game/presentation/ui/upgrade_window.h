@@ -17,6 +17,8 @@ struct UpgradeInfo;
 // its room loads. A purchase on any button raises the window's onUpgrade. While it is open the
 // keyboard and a controller can buy too: Tab or E and the right shoulder move the focus to the
 // next button, Q and the left shoulder back, Enter or Space and the pad's lower face button buy.
+// The focused button wears its focus frame only once the keys or the pad have been used in the
+// window, and loses it again at the next touch or click.
 class UpgradeWindow : public MovingWindow {
 public:
     Ref<Node> layoutParent;
@@ -40,6 +42,9 @@ public:
     glm::vec3 SoundPosition() const;
     // The button the keyboard and controller act on; -1 when there is none.
     int FocusedIndex() const { return m_Buttons.empty() ? -1 : m_Focus; }
+    // Whether the focus frame is drawn: the keys or the pad are being used to choose.
+    bool IsFocusShown() const { return m_FocusShown; }
+    void SetFocusShown(bool shown);
     void MoveFocus(int step);
     void BuyFocused();
 
@@ -52,6 +57,7 @@ private:
     void ShowFocus();
 
     int m_Focus = 0;
+    bool m_FocusShown = false;
     std::vector<Subscription> m_Purchases;
 };
 

@@ -121,7 +121,7 @@ TEST_F(StaffRoomTest, TheBossWindowSellsThePlayersUpgradesWhileThePlayerStandsIn
     run->balance->Give(ResourceType::Cash, uint64_t{10});
     EXPECT_EQ(run->Cash() - paid, static_cast<uint64_t>(10 * static_cast<int>(boss->PlayerIncome.value)))
         << "a cash gain is multiplied by the income value of level 3";
-    EXPECT_EQ(run->Cash() - paid, 20u);
+    EXPECT_EQ(run->Cash() - paid, 40u) << "three income levels: four times the cash";
 
     ASSERT_TRUE(WalkOut());
     EXPECT_FALSE(window->IsOpen());
@@ -235,6 +235,26 @@ TEST_F(StaffRoomTest, LevelsAndLocksComeBackAfterARestartAndRecordsPastTheMaximu
     EXPECT_TRUE(log.Contains("saved PlayerSpeed level 99 is outside 0 to 10; loading 10")) << log.Text();
     EXPECT_TRUE(log.Contains("saved PlayerCapacity level -3 is outside 0 to 10; loading 0"));
     EXPECT_TRUE(log.Contains("AIPrice (workers hired) level 40"));
+}
+
+// The income multiplier counts whole cash, so a level that leaves its whole part where it was
+// would be bought for nothing.
+TEST(BossRoomIncome, EveryAuthoredLevelRaisesTheWholeMultiplier) {
+    DataLibrary data{DataLibrary::DefaultRoot()};
+    UpgradeInfo income = data.Record<BossRoomConfig>("$configs/BossRoom").Income.Clone();
+    ASSERT_GT(income.maxLevel, 0);
+    income.SetLevel(0);
+    EXPECT_EQ(static_cast<int>(income.value), 1) << "level 0 credits cash as it comes";
+    for (int level = 1; level <= income.maxLevel; ++level) {
+        const int before = static_cast<int>(income.value);
+        const uint64_t price = income.price;
+        income.SetLevel(level);
+        EXPECT_GT(static_cast<int>(income.value), before) << "level " << level << " adds nothing";
+        EXPECT_GT(price, 0u) << "level " << level << " is free";
+        if (level < income.maxLevel) {
+            EXPECT_GT(income.price, price) << "level " << level + 1 << " costs no more";
+        }
+    }
 }
 
 bool Glowing(const Character& c) {

@@ -127,7 +127,6 @@ TEST_F(UpgradeButtonTest, ARefusedPurchaseChangesNothingAndSaysWhy) {
 
 TEST_F(UpgradeButtonTest, TheKeyboardMovesTheFocusAndBuysTheFocusedButton) {
     EXPECT_EQ(window->FocusedIndex(), 0);
-    EXPECT_TRUE(Button(0).focusFrame->IsActiveSelf());
     world.PressKey(Key::Tab);
     EXPECT_EQ(window->FocusedIndex(), 1);
     EXPECT_FALSE(Button(0).focusFrame->IsActiveSelf());
@@ -147,6 +146,46 @@ TEST_F(UpgradeButtonTest, TheKeyboardMovesTheFocusAndBuysTheFocusedButton) {
     world.input.SetPadButton(PadButton::South, false);
     world.Frames(1);
     EXPECT_EQ(values[0].level, 1) << "the controller moved on to the first button and bought it";
+}
+
+bool AnyFocusFrame(const UpgradeWindow& window) {
+    for (const Ref<UpgradeButton>& b : window.m_Buttons)
+        if (b->focusFrame->IsActiveSelf()) return true;
+    return false;
+}
+
+// The frame is for players choosing with keys or a pad; touch and mouse players never see it.
+TEST_F(UpgradeButtonTest, TheFocusFrameShowsOnlyAfterKeysOrThePadAndGoesAtATouch) {
+    EXPECT_FALSE(AnyFocusFrame(*window)) << "nobody has used the keys yet";
+    world.Click(test::InterfaceWorld::CentreOf(Button(1)));
+    EXPECT_EQ(values[1].level, 1) << "the click bought";
+    EXPECT_FALSE(AnyFocusFrame(*window));
+
+    world.PressKey(Key::E);
+    EXPECT_TRUE(Button(1).focusFrame->IsActiveSelf());
+    EXPECT_FALSE(Button(0).focusFrame->IsActiveSelf());
+    // A finger down and up anywhere, here on the joystick's side of the screen, hides it.
+    world.Click({1200, 100});
+    EXPECT_FALSE(AnyFocusFrame(*window));
+    EXPECT_EQ(window->FocusedIndex(), 1) << "the focus stays where it was, unseen";
+
+    world.input.SetPadConnected(true);
+    world.input.SetPadButton(PadButton::LeftShoulder, true);
+    world.Frames(1);
+    world.input.SetPadButton(PadButton::LeftShoulder, false);
+    world.Frames(1);
+    EXPECT_TRUE(Button(0).focusFrame->IsActiveSelf()) << "the pad shows it again";
+
+    // Closing and opening the window keeps what the player was doing.
+    world.ui->CloseWindow<BossWindow>(true);
+    world.ui->OpenWindow<BossWindow>(true);
+    world.Frames(2);
+    EXPECT_TRUE(Button(0).focusFrame->IsActiveSelf());
+    world.input.PointerDown(0, {1200, 100});
+    world.Frames(1);
+    EXPECT_FALSE(AnyFocusFrame(*window)) << "a touch going down is enough";
+    world.input.PointerUp(0, {1200, 100});
+    world.Frames(1);
 }
 
 TEST_F(UpgradeButtonTest, APressOnTheWindowNeverReachesTheJoystickArea) {
