@@ -67,11 +67,9 @@ std::optional<BotGoal> AutoPlayer::Plan() {
     Player* player = game ? game->GetPlayer() : nullptr;
     if (!player) return std::nullopt;
     const Tutorial* tutorial = Tutorial::Instance();
-    if (!tutorial || tutorial->IsComplete()) return BusinessGoal(*player, false);
+    if (!tutorial || tutorial->IsComplete()) return BusinessGoal(*player, Spending::ANYTHING);
     if (std::optional<BotGoal> goal = TutorialGoal(*tutorial, *player)) return goal;
-    // The free-time stages wait for a pad to be used; money is made meanwhile.
-    const bool freeTime = dynamic_cast<const TutorialFreeTimeStage*>(tutorial->CurrentStage()) != nullptr;
-    return BusinessGoal(*player, freeTime);
+    return BusinessGoal(*player, SpendingFor(*tutorial));
 }
 
 void AutoPlayer::Walk(double now) {

@@ -295,10 +295,11 @@ std::optional<BotGoal> RoomGoal(const Player& player) {
 } // namespace
 
 std::optional<BotGoal> TutorialGoal(const Tutorial& tutorial, Player& player) {
-    const int stage = tutorial.Stage();
     // The staff-room stages: the boss room for the player's upgrades, the hiring room to hire.
-    if (stage == 17 || stage == 18) return RoomGoal<BossRoom>(player);
-    if (stage == 19) return RoomGoal<HRRoom>(player);
+    const TutorialStage* stage = tutorial.CurrentStage();
+    if (stage == &tutorial.upgradePlayerSpeed || stage == &tutorial.upgradePlayer)
+        return RoomGoal<BossRoom>(player);
+    if (stage == &tutorial.buyWorker) return RoomGoal<HRRoom>(player);
     const Node* target = tutorial.arrow ? tutorial.arrow->Target() : nullptr;
     if (tutorial.IsDelaying() || !target) return std::nullopt;
     if (dynamic_cast<const TutorialPlaceItemStageTruck*>(tutorial.CurrentStage()))
@@ -311,17 +312,26 @@ std::optional<BotGoal> TutorialGoal(const Tutorial& tutorial, Player& player) {
         if (Cash() < site->receiver->AmountLeft() && Work(player)) return std::nullopt;
         return goal;
     }
-    const TutorialStage* now = tutorial.CurrentStage();
-    goal->stay = [&tutorial, now] { return tutorial.CurrentStage() == now; };
+    goal->stay = [&tutorial, stage] { return tutorial.CurrentStage() == stage; };
     goal->most = 20;
     return goal;
 }
 
-std::optional<BotGoal> BusinessGoal(Player& player, bool padsOnly) {
+std::optional<BotGoal> BusinessGoal(Player& player, Spending spending) {
     if (!Game::Instance()) return std::nullopt;
     if (std::optional<BotGoal> goal = Deliver(player)) return goal;
-    if (std::optional<BotGoal> goal = Purchase(player, padsOnly)) return goal;
+    if (spending != Spending::NOTHING)
+        if (std::optional<BotGoal> goal = Purchase(player, spending == Spending::PADS_ONLY)) return goal;
     return Work(player);
+}
+
+Spending SpendingFor(const Tutorial& tutorial) {
+    const TutorialStage* stage = tutorial.CurrentStage();
+    if (dynamic_cast<const TutorialFreeTimeStage*>(stage)) return Spending::ANYTHING;
+    // A site to build or a worker to hire: the money goes there.
+    if (dynamic_cast<const TutorialBuildStage*>(stage) || stage == &tutorial.buyWorker)
+        return Spending::NOTHING;
+    return Spending::ANYTHING;
 }
 
 } // namespace mq
