@@ -2,7 +2,7 @@
 // in the report. The run is kept to the first four and a bit game minutes so the suite stays quick: that
 // is enough for the guided game from the first cash to the first camera upgrade, which takes
 // every kind of stage walked to by the arrow (cash, a site, shooting, carrying, a seat, selling)
-// and the first free-time stage. The whole tutorial is the same command with --seconds RUN0.
+// and the first free-time stage. The whole tutorial is the same command with --seconds 1800.
 #include <gtest/gtest.h>
 
 #include <string>
