@@ -3,8 +3,10 @@
 // back in, the player standing at the dock loads each one from the boxes it carries, it pays,
 // waits, shuts its doors and drives off while the next one comes. Between frames, outside the
 // timing, discs are put on the counter's input pile, a full output pile is emptied, and the
-// player's hands are filled with boxes again. Reports time and heap allocations per frame, and
-// how many trucks were served, once play is under way.
+// player's hands are filled with boxes again: the counter's own first, then fresh ones, since
+// one staffed counter packs a box in about eight seconds and a truck buys two to five at once.
+// Reports time and heap allocations per frame, and how many trucks were served, once play is
+// under way.
 #include <memory>
 
 #include <benchmark/benchmark.h>
@@ -64,8 +66,13 @@ struct Dock : bench::CinemaLevel {
             while (counter->OutputStack->RemoveObject()) {
             }
         BaseInventory& hands = *player->Inventory;
-        while (hands.HasSpace() && !counter->OutputStack->IsEmpty())
-            counter->OutputStack->Take(hands);
+        ItemStack& output = *counter->OutputStack;
+        while (hands.HasSpace()) {
+            if (output.IsEmpty() && !output.CreateObject(*box, nullptr, false)) break;
+            const int carried = hands.ItemCount();
+            output.Take(hands);
+            if (hands.ItemCount() == carried) break;
+        }
     }
 };
 

@@ -11,7 +11,9 @@
 #include "game/items/movie_disc.h"
 #include "game/items/stack/factory_stack.h"
 #include "game/items/stack/resource_stack.h"
+#include "game/presentation/pointers/transform_pointer.h"
 #include "game/presentation/sound/sound_manager.h"
+#include "game/presentation/ui/ui_manager.h"
 #include "tests/game/cinema/hall_test_kit.h"
 #include "tests/game/film_set_test_kit.h"
 
@@ -46,6 +48,10 @@ struct ProjectorTest : ::testing::Test {
         }
     }
     const Material& Screen() const { return *projector->ScreenMaterial(); }
+    static TransformPointer* NoDiscsPointer() {
+        const UIManager* ui = UIManager::Instance();
+        return ui ? ui->noMoreDiskPointer.Get() : nullptr;
+    }
     float Lifetime() const { return projector->ItemLifetime(); }
 };
 
@@ -198,6 +204,47 @@ TEST_F(ProjectorTest, ASavedTimeOutsideOneDiscLoadsWithinItWithAnError) {
     }
 }
 
+// The screen pointer asks for discs: at the disc storage in a new game, switched off while a
+// disc plays, at the projector each time the last disc runs out, and after a restart as before.
+TEST_F(ProjectorTest, ThePointerLeadsToTheProjectorExactlyWhileItHasNoDiscs) {
+    run->scene->Step(1.0);
+    TransformPointer* pointer = NoDiscsPointer();
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_EQ(pointer->Target.Get(), &projector->Storage->GetNode()) << "a new game starts without discs";
+    EXPECT_TRUE(pointer->GetNode().IsActiveSelf());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        AddDiscs(1, MovieType::InferiorMan);
+        run->scene->Step(0.1);
+        ASSERT_TRUE(projector->IsPlaying());
+        EXPECT_EQ(pointer->Target.Get(), nullptr);
+        EXPECT_FALSE(pointer->GetNode().IsActiveSelf());
+        run->scene->Step(projector->TimeLeft() + 0.05);
+        ASSERT_FALSE(projector->IsPlaying());
+        EXPECT_EQ(pointer->Target.Get(), &projector->GetNode());
+        EXPECT_TRUE(pointer->GetNode().IsActiveSelf());
+    }
+
+    ASSERT_TRUE(GameManager::Instance()->Save());
+    Start();
+    run->scene->Step(0.1);
+    pointer = NoDiscsPointer();
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_EQ(pointer->Target.Get(), &projector->Storage->GetNode()) << "dark when saved, dark when loaded";
+    EXPECT_TRUE(pointer->GetNode().IsActiveSelf());
+    AddDiscs(1, MovieType::Demonzilla);
+    run->scene->Step(1.0);
+    ASSERT_TRUE(GameManager::Instance()->Save());
+    Start();
+    run->scene->Step(0.1);
+    pointer = NoDiscsPointer();
+    ASSERT_NE(pointer, nullptr);
+    ASSERT_TRUE(projector->IsPlaying());
+    EXPECT_EQ(pointer->Target.Get(), nullptr) << "the disc goes on playing after the restart";
+    EXPECT_FALSE(pointer->GetNode().IsActiveSelf());
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
+}
+
 TEST_F(ProjectorTest, TheUpgradePadRaisesTheStorage) {
     run->scene->Step(1.0);
     const int before = projector->Storage->StackLimit.Value();
@@ -302,6 +349,9 @@ TEST_F(ProjectorLevelTest, DiscsCarriedFromTheCamerasPileLightUpTheScreenWithIts
     ASSERT_GE(carried, 3) << "the discs are picked up";
     EXPECT_FALSE(projector->IsPlaying());
     EXPECT_FALSE(camera->shootingCamera->IsEnabled());
+    const TransformPointer* pointer = UIManager::Instance()->noMoreDiskPointer.Get();
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_TRUE(pointer->GetNode().IsActiveSelf()) << "it asks for discs";
 
     StorageStack* storage = projector->Storage.Get();
     auto onStorage = [&] {
@@ -318,6 +368,7 @@ TEST_F(ProjectorLevelTest, DiscsCarriedFromTheCamerasPileLightUpTheScreenWithIts
     EXPECT_TRUE(camera->cameraObject->IsActiveSelf());
     EXPECT_EQ(projector->ScreenMaterial()->texture, camera->RenderTex());
     EXPECT_EQ(projector->ScreenMaterial()->colour, glm::vec4(1));
+    EXPECT_FALSE(pointer->GetNode().IsActiveSelf()) << "no more asking for discs";
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
 }
 

@@ -1,6 +1,6 @@
 // The cinema's interface as a player sees it, in a real window at a landscape and a phone's
-// portrait size: the boss window, opened by standing in the boss room of a saved game, and the
-// settings panel, opened by a tap on the gear. The pictures are written to the folder named by
+// portrait size: the staff rooms' windows, opened by standing in the room in a saved game, and
+// the settings panel, opened by a tap on the gear. The pictures are written to the folder named by
 // MARQUEE_PICTURES when it is set; either way the windows' texts and pieces are checked to lie
 // on the screen, to fit their boxes and to keep clear of each other.
 #include <gtest/gtest.h>
@@ -27,6 +27,7 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_text.h"
 #include "game/buildings/rooms/boss_room.h"
+#include "game/buildings/rooms/hr_room.h"
 #include "game/characters/player/player_trigger.h"
 #include "game/core/pool/object_pool.h"
 #include "game/core/save/save_data.h"
@@ -60,15 +61,20 @@ std::unique_ptr<Scene> StartLevel(DataLibrary& data, PrefStore& prefs, bool head
     return scene;
 }
 
-// A saved game past the tutorial with the boss room open, some upgrades bought, some cash and
-// the player standing in the boss room, made by playing a fresh game briefly and mending its
-// document.
-void SaveStandingInTheBossRoom(DataLibrary& data, PrefStore& prefs) {
+enum class Room { Boss, Hiring };
+
+// A saved game past the tutorial with both staff rooms open, some upgrades bought, some cash
+// and the player standing in one of the rooms, made by playing a fresh game briefly and
+// mending its document.
+void SaveStandingIn(Room standIn, DataLibrary& data, PrefStore& prefs) {
     glm::vec3 room{0};
     {
         auto scene = StartLevel(data, prefs, true);
         scene->Step(0.2);
-        room = BossRoom::Instance()->trigger->GetNode().GetTransform().Position();
+        const PlayerTrigger* zone =
+            standIn == Room::Boss ? BossRoom::Instance()->trigger.Get() : HRRoom::Instance()->trigger.Get();
+        ASSERT_NE(zone, nullptr);
+        room = zone->GetNode().GetTransform().Position();
         ASSERT_TRUE(GameManager::Instance()->Save());
     }
     const std::string key = SaveManager::GetKey(CINEMA_LEVEL);
@@ -82,6 +88,8 @@ void SaveStandingInTheBossRoom(DataLibrary& data, PrefStore& prefs) {
                  {"PlayerCapacityLevel", 2},
                  {"PlayerIncomeLevel", 99},
                  {"lockStatus", false}};
+        if (id == "__HR_Room")
+            r = {{"AIPriceLevel", 0}, {"AISpeedLevel", 4}, {"AICapacityLevel", 1}, {"lockStatus", false}};
         if (id == "__Tutorial") r["Stage"] = 20;
         if (id == "__Resource_Manager") r["Resources"]["Cash"]["Amount"] = 512;
         if (id == "__Game") {
@@ -166,11 +174,13 @@ protected:
         ASSERT_TRUE(frontend) << message;
         ASSERT_EQ(frontend->GetWindow().PixelSize(), glm::ivec2(size.width, size.height))
             << "the display is too small for the window";
-        SaveStandingInTheBossRoom(data, prefs);
+        if (const char* folder = std::getenv("MARQUEE_PICTURES"); folder && *folder) shots = folder;
+    }
+    void StandIn(Room room) {
+        SaveStandingIn(room, data, prefs);
         if (HasFatalFailure()) return;
         scene = StartLevel(data, prefs, false);
         Play(1.5);
-        if (const char* folder = std::getenv("MARQUEE_PICTURES"); folder && *folder) shots = folder;
     }
     void TearDown() override {
         scene.reset();
@@ -259,6 +269,8 @@ protected:
 };
 
 TEST_P(InterfacePictures, TheBossWindowOpensInTheRoomAndTheSettingsAtATapOnTheGear) {
+    StandIn(Room::Boss);
+    ASSERT_FALSE(HasFatalFailure());
     BossWindow* window = UIManager::Instance()->GetWindow<BossWindow>();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->IsOpen()) << "the player stands in the boss room of the saved game";
@@ -290,6 +302,21 @@ TEST_P(InterfacePictures, TheBossWindowOpensInTheRoomAndTheSettingsAtATapOnTheGe
     }
     apart = CornerBoxes();
     apart.emplace_back("the boss window", ScreenBoxOf(window->GetNode()));
+    ExpectApart(apart);
+}
+
+TEST_P(InterfacePictures, TheHiringWindowOpensInItsRoom) {
+    StandIn(Room::Hiring);
+    ASSERT_FALSE(HasFatalFailure());
+    HRWindow* window = UIManager::Instance()->GetWindow<HRWindow>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsOpen());
+    EXPECT_FALSE(UIManager::Instance()->GetWindow<BossWindow>()->IsOpen());
+    Play(1.0);
+    Picture("hiring-window");
+    ExpectReadable(window->GetNode());
+    auto apart = CornerBoxes();
+    apart.emplace_back("the hiring window", ScreenBoxOf(window->GetNode()));
     ExpectApart(apart);
 }
 

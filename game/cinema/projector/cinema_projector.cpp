@@ -8,7 +8,9 @@
 #include "game/cinema/hall/cinema.h"
 #include "game/core/pool/object_pool.h"
 #include "game/level/game.h"
+#include "game/presentation/indicators/target_pointer.h"
 #include "game/presentation/sound/sound_manager.h"
+#include "game/presentation/ui/ui_manager.h"
 
 namespace mq {
 
@@ -94,12 +96,19 @@ void CinemaProjector::SetMood(MoodType mood) {
     if (moodController) moodController->SetMood(mood);
 }
 
+void CinemaProjector::PointNoDiscsAt(Node* target) {
+    const UIManager* ui = UIManager::Instance();
+    if (TargetPointer* pointer = ui ? AsTargetPointer(ui->noMoreDiskPointer) : nullptr)
+        pointer->SetTarget(target);
+}
+
 void CinemaProjector::OnActivate() {
     EachBuiltChair([](CinemaChair& chair) { chair.OnProjector(true); });
     m_State = true;
     if (beam) beam->SetActive(true);
     onActivate();
     SetMood(MoodType::None);
+    PointNoDiscsAt(nullptr);
     if (SoundManager* sound = SoundManager::Instance())
         sound->Play(SoundType::projector, GetTransform().Position());
 }
@@ -112,6 +121,7 @@ void CinemaProjector::OnDeactivate() {
     onDeactivate();
     m_State = false;
     SetMood(MoodType::NoMoreDiscs);
+    PointNoDiscsAt(&GetNode());
     if (SoundManager* sound = SoundManager::Instance()) sound->RemoveLoop(SoundType::projector);
 }
 
@@ -163,6 +173,7 @@ void CinemaProjector::OnBuild() {
         moodController->Load();
         moodController->SetMood(playing ? MoodType::None : MoodType::NoMoreDiscs);
     }
+    if (!playing) PointNoDiscsAt(Storage ? &Storage->GetNode() : &GetNode());
     if (beam) beam->SetActive(playing);
     if (playing)
         if (SoundManager* sound = SoundManager::Instance())

@@ -91,6 +91,8 @@ private:
     template <class F>
     void EachBuiltChair(F&& action) const;
     void SetMood(MoodType mood);
+    // Aims the interface's no-more-discs pointer; null switches it off.
+    void PointNoDiscsAt(Node* target);
 
     double m_ConsumptionTime = -100; // when the current disc started, as if it had played on
     bool m_State = false;

@@ -6,6 +6,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
 #include "game/presentation/indicators/screen_followers.h"
+#include "game/presentation/indicators/target_pointer.h"
 
 namespace mq {
 
@@ -38,7 +39,7 @@ struct EnumNames<PointerSlot> {
 //
 // It turns as seen from above: its up side points from the camera rig's anchor towards the
 // object, turned by the rig's yaw, so that it matches the screen.
-class TransformPointer : public Component, public ScreenFollower {
+class TransformPointer : public Component, public ScreenFollower, public TargetPointer {
     MQ_COMPONENT(TransformPointer)
 public:
     Ref<Node> visual; // the arrow graphic
@@ -54,7 +55,7 @@ public:
             .Add("edgeMargin", &TransformPointer::edgeMargin);
     }
 
-    void SetTarget(Node* target);
+    void SetTarget(Node* target) override;
     // The target is on the screen, so the arrow graphic is hidden.
     bool IsTargetOnScreen() const { return m_OnScreen; }
 
