@@ -48,6 +48,7 @@ void CarryTask::PickUp(AICharacter& worker) {
             ItemStack* to = Destination();
             if (!from || !to) return; // gone while the worker walked: it gives up at its next step
             OnSourceReached();
+            m_Taking = true;
             m_TakeRoutine = StartRoutine(from->TakeFromLoop(to->Space(), *step.Inventory(), [this, step] {
                 if (!step.StillOn()) return;
                 OnTakeFinished();
@@ -84,7 +85,7 @@ void CarryTask::OnTerminate(AICharacter& worker) {
 }
 
 void CarryTask::ResetValues() {
-    HasTaken = HasDropped = false;
+    HasTaken = HasDropped = m_Taking = false;
     ForgetTargets();
     m_TakeRoutine.Stop();
     m_DropRoutine.Stop();
@@ -113,7 +114,9 @@ int CarryTask::Priority() const {
     if (!source || !destination) return -1;
     const int space = destination->Space();
     int onTake = additionalPriorityOnTake;
-    if (!HasTaken) {
+    // Once the worker is taking, the pile it empties no longer counts against the chore: it
+    // would otherwise fall below zero part way and leave the worker holding a part load.
+    if (!HasTaken && !m_Taking) {
         const HRRoom* room = m_HR.Get();
         const float capacity = room ? room->AICapacity.value : 0.0f;
         const int load = static_cast<int>(std::min(capacity, static_cast<float>(space)));

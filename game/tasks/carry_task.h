@@ -62,7 +62,8 @@ protected:
     void Drop(AICharacter& worker);
 
 private:
-    Ref<HRRoom> m_HR; // the workers' capacity
+    Ref<HRRoom> m_HR;      // the workers' capacity
+    bool m_Taking = false; // the worker has reached the source and is taking
     RoutineHandle m_TakeRoutine, m_DropRoutine;
 };
 

@@ -72,6 +72,32 @@ TEST(CameraRig, ASharpnessEasesAfterTheAnchor) {
     EXPECT_NEAR(rig.GetTransform().Position().x, at.x + 4, 1e-3f);
 }
 
+// A tutorial stage resumed from a save asks for its bounce in the level's first frame, before the
+// rig's own first frame: the view still sets out from the player, shows the post and comes back.
+TEST(CameraRig, ABounceAskedForBeforeTheFirstFrameShowsItsTarget) {
+    CharacterWorld world;
+    Node levelNode("Level");
+    Game* live = world.scene.Instantiate(*levelNode.AddComponent<Game>());
+    Player* player = world.MakePlayer({2, 0, -3});
+    live->Characters.emplace_back(player);
+    Node* post = world.scene.CreateNode("Post");
+    post->GetTransform().SetPosition({-6, 0, 5});
+    CameraManager& rig = *world.camera;
+    rig.SetYaw(0);
+    int done = 0;
+    rig.BounceOnTarget(
+        *post, true, 1, CameraManager::KEEP_ZOOM, [&] { ++done; }, false);
+    world.Frames(1);
+    const glm::vec3 start = rig.GetTransform().Position() - rig.CalculateOffset().Offset;
+    EXPECT_LT(glm::distance(start, {2, 0, -3}), 0.3f) << "from the player, not from the origin";
+    world.scene.Step(0.6);
+    EXPECT_EQ(rig.Target()->Parent(), post);
+    ExpectNear(rig.GetTransform().Position() - rig.CalculateOffset().Offset, {-6, 0, 5}, 1e-3f);
+    world.RunUntil(3, [&] { return done > 0; });
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(rig.Target()->Parent(), &player->GetNode());
+}
+
 // A level with the player in it at (2, 0, -3) and a post to look at, the rig turned to yaw 0.
 struct RigTest : ::testing::Test {
     CharacterWorld world;

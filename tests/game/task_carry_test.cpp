@@ -69,6 +69,26 @@ TEST_F(CarryTaskTest, AWorkerCarriesLoadsUntilTheDestinationIsFull) {
     EXPECT_LE(task->Priority(), 0);
 }
 
+// Taking empties the source, which would make the chore look less worth doing with every
+// item taken; the worker finishes its load and delivers it.
+TEST(CarryTaskTaking, AWorkerEmptyingTheSourceFinishesItsLoadAndDeliversIt) {
+    TaskWorld world(5);
+    ItemStack* source = world.MakePile(world.discPile, "Source", {6, 0, 0});
+    ItemStack* destination = world.MakePile(world.discPile, "Destination", {-6, 0, 4});
+    auto* task = world.MakeTask<PileToPileTask>("Chore");
+    task->from = source;
+    task->to = destination;
+    for (int i = 0; i < 6; ++i)
+        source->CreateObject(world.kit.Template(ItemVersion::MovieDisc), nullptr, false);
+    task->ActivateTask();
+    AICharacter* worker = world.MakeWorker();
+    ASSERT_TRUE(world.RunUntil(60, [&] { return destination->ItemCount() == 5; }))
+        << destination->ItemCount() << " delivered, " << worker->Inventory->ItemCount() << " in hand";
+    world.Seconds(1);
+    EXPECT_TRUE(worker->Inventory->IsEmpty());
+    EXPECT_EQ(source->ItemCount(), 1);
+}
+
 TEST_F(CarryTaskTest, ADestinationThatGoesAwayMidWalkLeavesTheLoadInTheWorkersHands) {
     Discs(*source, 6);
     task->ActivateTask();

@@ -56,16 +56,21 @@ void CameraManager::OnCreate() {
     m_Occluders = &GetScene()->Service<OccluderSet>();
 }
 
-void CameraManager::OnStart() {
+bool CameraManager::FollowPlayer() {
     Game* game = Game::Instance();
     Character* player = game && !game->Characters.empty() ? game->Characters.front().Get() : nullptr;
-    if (!player) {
-        Log::Warning("CameraManager {}: there is no player to follow", GetNode().Name());
-        return;
-    }
+    if (!player) return false;
     if (!m_Target) CreateTarget();
     m_Target->SetParent(&player->GetNode(), false);
     m_Target->GetTransform().SetLocalPosition(glm::vec3(0));
+    return true;
+}
+
+void CameraManager::OnStart() {
+    // A glide asked for before this first frame (a tutorial stage resumed from a save starts in
+    // the level's first frame too) keeps its anchor: it brings the view back to the player itself.
+    if (IsGliding()) return;
+    if (!FollowPlayer()) Log::Warning("CameraManager {}: there is no player to follow", GetNode().Name());
 }
 
 OffsetData CameraManager::CalculateOffset() const {
@@ -86,6 +91,9 @@ glm::vec3 CameraManager::RotateDirection(glm::vec3 direction) const {
 Sequence CameraManager::Glide(Node& target, float lookClose) {
     m_Sequence.Kill();
     if (!m_Target) CreateTarget();
+    // Before the first frame the anchor still waits at the origin: the glide sets out from the
+    // player all the same.
+    if (!m_Target->Parent()) FollowPlayer();
     TweenSystem& tweens = GetScene()->Service<TweenSystem>();
     m_Target->SetParent(&target, true);
     Sequence s = tweens.CreateSequence(this);

@@ -117,6 +117,8 @@ public:
 private:
     void SetDefaultVariables();
     void CreateTarget();
+    // Puts the anchor on the player, the level root's first character; false when there is none.
+    bool FollowPlayer();
     Sequence Glide(Node& target, float lookClose);
     void GlideHome(std::function<void()> onComplete);
     void Unlock();
