@@ -75,6 +75,7 @@ int RunHeadless(Scene& scene, const Options& o) {
     stats.realSeconds = SecondsSince(start);
     stats.stopped = StopRequested();
     std::printf("%s\n", Summary(scene, stats, o.log).c_str());
+    if (std::string bot = AutoplaySummary(scene); !bot.empty()) std::printf("%s\n", bot.c_str());
     if (!o.report.empty() && !WriteReport(o.report, scene, stats)) return 1;
     return stats.progressSaved ? 0 : 1;
 }

@@ -14,6 +14,8 @@
 #include "engine/platform/platform.h"
 #include "engine/store/pref_store.h"
 #include "engine/ui/player_notice.h"
+#include "engine/ui/ui_system.h"
+#include "game/bot/auto_player.h"
 #include "game/level/bootstrap_check.h"
 
 using namespace mq;
@@ -23,6 +25,13 @@ bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wl = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wl && *wl);
+}
+
+// The bot takes the stick. Without a window it plays on a screen of the window's size, so the
+// interface is laid out as a player would see it.
+void StartAutoplay(Scene& scene, const Options& o) {
+    if (o.headless) scene.Service<UiSystem>().SetScreenSize({o.windowWidth, o.windowHeight});
+    scene.CreateNode("Autoplay")->AddComponent<AutoPlayer>();
 }
 } // namespace
 
@@ -44,7 +53,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "marquee: --screenshot needs a window, and there is none\n");
         return 2;
     }
-    if (o.autoplay) std::printf("--autoplay: the bot comes with the playable level; running without it.\n");
 
     InstallStopSignals();
     DataLibrary data(o.dataRoot);
@@ -69,8 +77,12 @@ int main(int argc, char** argv) {
         // before the game starts.
         const Node& main = data.Template(BOOTSTRAP_SCENE);
         RequireGameManager(main, (data.Root() / (std::string(BOOTSTRAP_SCENE + 1) + ".json")).string());
-        scene.SetReloadHandler([&main](Scene& s) { s.Instantiate(main); });
+        scene.SetReloadHandler([&main, &o](Scene& s) {
+            s.Instantiate(main);
+            if (o.autoplay) StartAutoplay(s, o);
+        });
         scene.Instantiate(main);
+        if (o.autoplay) StartAutoplay(scene, o);
     } catch (const LoadError& e) {
         std::fprintf(stderr, "marquee: cannot load the game data: %s\n", e.what());
         return 2;

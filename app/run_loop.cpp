@@ -13,6 +13,7 @@
 #include "engine/platform/platform.h"
 #include "engine/store/pref_store.h"
 #include "engine/tween/tween_system.h"
+#include "game/bot/auto_player.h"
 #include "game/core/game_figures.h"
 
 namespace mq {
@@ -82,6 +83,11 @@ std::string Summary(Scene& scene, const RunStats& stats, bool engine) {
         line += " (" + EngineFigures(scene) + real + ")";
     }
     return line;
+}
+
+std::string AutoplaySummary(Scene& scene) {
+    const AutoPlayer* bot = scene.FindObjectOfType<AutoPlayer>();
+    return bot ? "Autoplay: " + bot->Pacing().Summary(scene.Time()) : std::string();
 }
 
 bool EndAndSave(Scene& scene, bool pausedAlready) {

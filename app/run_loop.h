@@ -35,6 +35,8 @@ struct RunStats {
 std::string StatusLine(Scene& scene, double gameSeconds, bool engine);
 // The last line of a run.
 std::string Summary(Scene& scene, const RunStats& stats, bool engine);
+// "Autoplay: tutorial done at 6:12, ..." when the bot played; empty otherwise.
+std::string AutoplaySummary(Scene& scene);
 // Pauses the scene as the application does when it ends (unless it is paused already), which
 // saves, and tells whether the save reached the disk; says so on standard error when it did not.
 bool EndAndSave(Scene& scene, bool pausedAlready = false);

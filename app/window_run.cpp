@@ -104,6 +104,7 @@ int RunWindow(Scene& scene, const Options& o, Frontend& frontend) {
     stats.frames = scene.GetClock().frameCount;
     stats.realSeconds = scene.GetClock().realTime;
     std::printf("%s\n", Summary(scene, stats, o.log).c_str());
+    if (std::string bot = AutoplaySummary(scene); !bot.empty()) std::printf("%s\n", bot.c_str());
     if (!o.report.empty() && !WriteReport(o.report, scene, stats)) return 1;
     return stats.progressSaved ? 0 : 1;
 }

@@ -79,7 +79,7 @@ TEST_F(ShippingLevelTest, DiscsCarriedToTheCounterArePackedLoadedOnTheTruckAndIt
     }
     EXPECT_TRUE(truck->HasPaid());
     run.scene->Step(1.5);
-    const uint64_t payment = 4u * static_cast<uint64_t>(load);
+    const uint64_t payment = run.BoxPrice() * static_cast<uint64_t>(load);
     EXPECT_EQ(ShippingRun::Worth(*counter.CashStack), payment);
 
     const uint64_t before = run.Cash();

@@ -51,6 +51,8 @@ struct ShippingRun : FilmSetRun {
     // Where a new game starts: away from every zone of the counter, the dock and the film set.
     void StandAside() { StandAt(*game->playerStartPoint); }
     ShippingTruck* Truck() const { return dock->Truck(); }
+    // What a truck pays for each box it is loaded with.
+    uint64_t BoxPrice() const { return dock->truckTemplate->Config().PricePerBox; }
     // Drives the current truck to the dock and waits for its doors.
     bool WaitDocked(float seconds = 8) {
         for (float t = 0; t < seconds; t += 0.1f) {

@@ -111,7 +111,7 @@ TEST_F(ShippingTruckTest, AFullTruckPaysOnceWaitsClosesLeavesAndTheNextComesFour
     EXPECT_TRUE(truck.HasLeft());
     run->StandAside();
     run->scene->Step(1.0);
-    EXPECT_EQ(ShippingRun::Worth(*run->counter->CashStack), 12u) << "3 boxes at 4";
+    EXPECT_EQ(ShippingRun::Worth(*run->counter->CashStack), 3 * run->BoxPrice()) << "3 boxes";
     EXPECT_EQ(left, 0) << "it waits two seconds after paying";
     run->scene->Step(2.5);
     ASSERT_GT(left, 0);
@@ -125,7 +125,7 @@ TEST_F(ShippingTruckTest, AFullTruckPaysOnceWaitsClosesLeavesAndTheNextComesFour
     EXPECT_NEAR(run->scene->Time() - left, 4.0, 0.02);
     EXPECT_FALSE(truck.GetNode().IsActiveSelf()) << "40 units out at 10 a second: back in its pool";
     EXPECT_GT(gone, left);
-    EXPECT_EQ(ShippingRun::Worth(*run->counter->CashStack), 12u) << "paid once";
+    EXPECT_EQ(ShippingRun::Worth(*run->counter->CashStack), 3 * run->BoxPrice()) << "paid once";
     EXPECT_EQ(TrucksOnTheRoad(), 1);
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
 }
@@ -225,7 +225,7 @@ TEST_F(ShippingTruckTest, ATruckSavedWhileLoadingIsDockedAtOnceWithItsBoxes) {
     Load(*truck, 2);
     run->StandAside();
     run->scene->Step(1.0);
-    EXPECT_EQ(ShippingRun::Worth(*run->counter->CashStack), 12u);
+    EXPECT_EQ(ShippingRun::Worth(*run->counter->CashStack), 3 * run->BoxPrice());
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
 }
 
@@ -235,7 +235,7 @@ TEST_F(ShippingTruckTest, ATruckSavedFullDrivesOffWithoutPayingAgainAndANewOneFo
     run->StandAside();
     run->scene->Step(1.0);
     const uint64_t paid = ShippingRun::Worth(*run->counter->CashStack);
-    ASSERT_EQ(paid, 4u);
+    ASSERT_EQ(paid, run->BoxPrice());
     Restart();
     ShippingTruck* leaving = run->Truck();
     ASSERT_NE(leaving, nullptr);

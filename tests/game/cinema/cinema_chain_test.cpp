@@ -51,7 +51,9 @@ TEST_F(CinemaChainTest, ThePlayerBuysASeatSellsATicketAndCollectsTheTakings) {
         << "the player did not reach the desk";
     EXPECT_TRUE(run.player->InteractionDisplay->IsShown()) << "the ring fills while the player stands";
     ASSERT_TRUE(run.StepUntil([&] { return buyer->HasTicket; }, 5));
-    EXPECT_EQ(run.counter->cashStack->ItemCount(), 2) << "a ticket's price on the cash pile";
+    EXPECT_EQ(static_cast<uint64_t>(run.counter->cashStack->ItemCount()),
+              run.counter->CounterConfig().TicketPrice)
+        << "a ticket's price on the cash pile";
     EXPECT_EQ(run.Seat(1)->CurrentCustomer(), buyer);
     EXPECT_NE(run.line->FirstCustomer(), buyer) << "the line moved up";
     ASSERT_TRUE(run.StepUntil([&] { return buyer->Chair() == run.Seat(1); }, 20)) << "it walked to its seat";

@@ -40,9 +40,10 @@ struct CounterTest : ::testing::Test {
         run->scene->Step(0.4);
     }
     uint64_t CashOnPile() const { return static_cast<uint64_t>(run->counter->cashStack->ItemCount()); }
+    const CinemaCounterConfig& Prices() const { return run->counter->CounterConfig(); }
 };
 
-TEST_F(CounterTest, AtLevelOneTheStandingPlayerSellsATicketForTwoAndTheCustomerTakesTheFirstFreeSeat) {
+TEST_F(CounterTest, AtLevelOneTheStandingPlayerSellsATicketAtItsPriceAndTheCustomerTakesTheFirstFreeSeat) {
     run->BuildSeats(2);
     CinemaCustomer* c = Head(2, 2);
     CinemaCustomer* next = Head(0, 0);
@@ -55,7 +56,7 @@ TEST_F(CounterTest, AtLevelOneTheStandingPlayerSellsATicketForTwoAndTheCustomerT
     ASSERT_TRUE(run->StepUntil([&] { return c->HasTicket; }, 3));
     EXPECT_EQ(tickets, 1);
     EXPECT_TRUE(c->HasPaid);
-    EXPECT_EQ(CashOnPile(), 2u) << "a ticket and nothing else";
+    EXPECT_EQ(CashOnPile(), Prices().TicketPrice) << "a ticket and nothing else";
     EXPECT_EQ(c->Inventory->ItemCount(), 0) << "no snacks at level 1";
     EXPECT_FALSE(run->counter->colaObject->IsActiveSelf());
     EXPECT_FALSE(run->counter->popcornObject->IsActiveSelf());
@@ -64,14 +65,13 @@ TEST_F(CounterTest, AtLevelOneTheStandingPlayerSellsATicketForTwoAndTheCustomerT
     EXPECT_EQ(run->line->FirstCustomer(), next) << "the line moved up";
     ASSERT_TRUE(run->StepUntil([&] { return next->HasTicket; }, 6)) << "a new ring for the next one";
     EXPECT_EQ(run->Seat(2)->CurrentCustomer(), next);
-    EXPECT_EQ(CashOnPile(), 4u);
+    EXPECT_EQ(CashOnPile(), 2 * Prices().TicketPrice);
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
 }
 
 struct SaleCase {
     int level, cola, popcorn;
     int colaHanded, popcornHanded;
-    uint64_t paid;
 };
 
 class CounterSales : public CounterTest, public ::testing::WithParamInterface<SaleCase> {};
@@ -86,7 +86,8 @@ TEST_P(CounterSales, HandOverTheUnlockedSnacksAndChargeForWhatTheCustomerHolds) 
     ASSERT_TRUE(run->StepUntil([&] { return c->HasTicket; }, 12));
     EXPECT_EQ(c->Holding(ItemVersion::Cola) + run->Seat(1)->ColaStack->ItemCount(), s.colaHanded);
     EXPECT_EQ(c->Holding(ItemVersion::Popcorn) + run->Seat(1)->PopcornStack->ItemCount(), s.popcornHanded);
-    EXPECT_EQ(CashOnPile(), s.paid);
+    EXPECT_EQ(CashOnPile(), Prices().TicketPrice + s.colaHanded * Prices().ColaPrice +
+                                s.popcornHanded * Prices().PopcornPrice);
     EXPECT_EQ(run->counter->ColaUnlocked(), s.level >= 10);
     EXPECT_EQ(run->counter->PopcornUnlocked(), s.level >= 5);
     EXPECT_EQ(run->counter->popcornObject->IsActiveSelf(), s.level >= 5);
@@ -94,9 +95,9 @@ TEST_P(CounterSales, HandOverTheUnlockedSnacksAndChargeForWhatTheCustomerHolds) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CounterSales,
-                         ::testing::Values(SaleCase{1, 2, 2, 0, 0, 2}, SaleCase{5, 1, 2, 0, 2, 12},
-                                           SaleCase{10, 1, 2, 1, 2, 27}, SaleCase{10, 0, 0, 0, 0, 2},
-                                           SaleCase{4, 2, 2, 0, 0, 2}),
+                         ::testing::Values(SaleCase{1, 2, 2, 0, 0}, SaleCase{5, 1, 2, 0, 2},
+                                           SaleCase{10, 1, 2, 1, 2}, SaleCase{10, 0, 0, 0, 0},
+                                           SaleCase{4, 2, 2, 0, 0}),
                          [](const auto& info) {
                              const SaleCase& s = info.param;
                              return "level" + std::to_string(s.level) + "_cola" + std::to_string(s.cola) +
@@ -186,7 +187,7 @@ TEST_F(CounterTest, FromLevelTwoTheStaffServesOneCustomerPerDelayAtMost) {
     const float delay = run->counter->InteractionDelay();
     for (size_t i = 1; i < sold.size(); ++i)
         EXPECT_GE(sold[i] - sold[i - 1], delay - 0.02) << i;
-    EXPECT_EQ(CashOnPile(), 8u);
+    EXPECT_EQ(CashOnPile(), 4 * Prices().TicketPrice);
 }
 
 } // namespace

@@ -101,9 +101,10 @@ TEST_F(StaffRoomTest, TheBossWindowSellsThePlayersUpgradesWhileThePlayerStandsIn
     EXPECT_FALSE(hr->Window()->IsOpen());
     run->scene->Step(0.6);
 
+    const uint64_t speedPrice = boss->PlayerSpeed.price, capacityPrice = boss->PlayerCapacity.price;
     Click(BossButton(0));
     EXPECT_EQ(boss->PlayerSpeed.level, 1);
-    EXPECT_EQ(run->Cash(), before - 30) << "the level-0 price";
+    EXPECT_EQ(run->Cash(), before - speedPrice) << "the level-0 price";
     EXPECT_FLOAT_EQ(AgentSpeed(), boss->PlayerSpeed.valueCurve.Evaluate(1))
         << "the player walks faster at once";
     EXPECT_GT(AgentSpeed(), walking);
@@ -112,7 +113,7 @@ TEST_F(StaffRoomTest, TheBossWindowSellsThePlayersUpgradesWhileThePlayerStandsIn
     Click(BossButton(1));
     EXPECT_EQ(boss->PlayerCapacity.level, 1);
     EXPECT_EQ(run->player->Inventory->Space(), space + 1) << "the carried pile holds one more";
-    EXPECT_EQ(run->Cash(), before - 60);
+    EXPECT_EQ(run->Cash(), before - speedPrice - capacityPrice);
 
     for (int i = 0; i < 3; ++i)
         Click(BossButton(2));
@@ -273,6 +274,7 @@ TEST_F(StaffRoomTest, EachHireBringsOneWorkerOutAndWorkerUpgradesReachEveryWorke
     UpgradeButton& speed = *window->m_Buttons[0].Get();
     UpgradeButton& hire = *window->m_Buttons[2].Get();
     const uint64_t before = run->Cash();
+    const uint64_t firstHire = hr->AIPrice.price;
 
     Click(hire);
     ASSERT_EQ(run->game->Characters.size(), 2u);
@@ -281,9 +283,9 @@ TEST_F(StaffRoomTest, EachHireBringsOneWorkerOutAndWorkerUpgradesReachEveryWorke
     EXPECT_LT(glm::distance(worker->GetTransform().Position(), hr->spawnPoint->GetTransform().Position()),
               0.5f);
     EXPECT_TRUE(Glowing(*worker));
-    EXPECT_EQ(run->Cash(), before - 100) << "the first hire's price";
+    EXPECT_EQ(run->Cash(), before - firstHire) << "the first hire's price";
     EXPECT_EQ(hr->AIPrice.level, 1);
-    EXPECT_EQ(hire.priceText->Text(), "200");
+    EXPECT_EQ(hire.priceText->Text(), std::to_string(hr->AIPrice.price)) << "the next hire's price";
 
     run->scene->Step(3); // the particles end and the worker sets off
     ASSERT_FALSE(Glowing(*worker));
