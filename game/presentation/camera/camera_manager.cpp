@@ -140,8 +140,8 @@ void CameraManager::GlideHome(std::function<void()> onComplete) {
     });
 }
 
-Sequence CameraManager::BounceOnTarget(Node& target, bool turnOffInput, float waitTime, float lookClose,
-                                       std::function<void()> onComplete, bool doAppear) {
+void CameraManager::BounceOnTarget(Node& target, bool turnOffInput, float waitTime, float lookClose,
+                                   std::function<void()> onComplete, bool doAppear) {
     if (turnOffInput) {
         m_InputLocked = true;
         if (Joystick* stick = Joystick::Instance()) stick->SetActive(false);
@@ -162,7 +162,6 @@ Sequence CameraManager::BounceOnTarget(Node& target, bool turnOffInput, float wa
         pop.OnComplete([this, done = std::move(done)]() mutable { GlideHome(std::move(done)); });
         m_Sequence = pop;
     });
-    return s;
 }
 
 glm::vec3 CameraManager::CameraPosition() const {

@@ -103,9 +103,10 @@ public:
     Sequence LerpToTarget(Node& target, float lookClose);
     // Glides to `target`, stays `waitTime` seconds, optionally pops its first child up to full
     // size, glides back to the player at the default zoom and then calls `onComplete`. With
-    // `turnOffInput` the stick is locked from now until the glide back has ended.
-    Sequence BounceOnTarget(Node& target, bool turnOffInput, float waitTime, float lookClose,
-                            std::function<void()> onComplete, bool doAppear);
+    // `turnOffInput` the stick is locked from now until the glide back has ended. The bounce's
+    // own steps end it, so it hands out no sequence for a caller to set another ending on.
+    void BounceOnTarget(Node& target, bool turnOffInput, float waitTime, float lookClose,
+                        std::function<void()> onComplete, bool doAppear);
     // A glide or bounce is under way.
     bool IsGliding() const { return m_Sequence.IsActive(); }
     bool IsInputLocked() const { return m_InputLocked; }
