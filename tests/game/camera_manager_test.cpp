@@ -165,6 +165,47 @@ TEST_F(RigTest, ABounceLocksTheStickUntilTheGlideBackHasEnded) {
     }
 }
 
+TEST_F(RigTest, APressHeldThroughABounceTakesTheStickWhenTheGlideEnds) {
+    InputState& input = world.scene.Service<InputState>();
+    const glm::vec2 press(400, 600), slid(700, 600);
+    struct Case {
+        const char* name;
+        bool pressedBefore; // the press began before the bounce locked the stick
+        float drag;         // then sideways across the screen
+    } cases[] = {{"pressed during the glide", false, -200}, {"pressed before the glide", true, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.pressedBefore) input.PointerDown(MOUSE_POINTER, press);
+        world.Frames(1);
+        int done = 0;
+        rig.BounceOnTarget(
+            *post, true, 0.5f, 0.5f, [&] { ++done; }, false);
+        world.Frames(1);
+        if (!c.pressedBefore) input.PointerDown(MOUSE_POINTER, press);
+        world.Frames(1);
+        input.PointerMove(MOUSE_POINTER, slid); // the finger wanders while the view is away
+        const glm::vec3 start = player->GetTransform().Position();
+        ASSERT_TRUE(world.RunUntil(5, [&] {
+            if (!stick.IsActive()) EXPECT_FALSE(stick.IsDown());
+            return done > 0;
+        }));
+        ExpectNear(player->GetTransform().Position(), start, 1e-4f);
+        EXPECT_TRUE(stick.IsDown()) << "the held press has the stick";
+        EXPECT_EQ(stick.BasePoint(), stick.CanvasPosition(slid)) << "from where the finger is now";
+        EXPECT_TRUE(stick.basePoint->GetNode().IsActiveSelf());
+
+        // Dragged on without lifting: the player walks the way of the drag.
+        const glm::vec3 turned = rig.RotateDirection({c.drag, 0, 0});
+        const glm::vec3 way = glm::normalize(glm::vec3(turned.x, 0, turned.z));
+        input.PointerMove(MOUSE_POINTER, slid + glm::vec2(c.drag, 0));
+        world.scene.Step(1.0);
+        EXPECT_GT(glm::dot(player->GetTransform().Position() - start, way), 1.5f);
+        input.PointerUp(MOUSE_POINTER, slid + glm::vec2(c.drag, 0));
+        world.scene.Step(1.0);
+        EXPECT_FALSE(stick.IsDown());
+    }
+}
+
 TEST_F(RigTest, AGlideThatKeepsTheZoomOnlyMovesTheView) {
     rig.SetDistance(20);
     Sequence glide = rig.LerpToTarget(*post, CameraManager::KEEP_ZOOM);

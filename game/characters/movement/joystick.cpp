@@ -41,6 +41,8 @@ void Joystick::OnEnable() {
 }
 
 void Joystick::OnDisable() {
+    // Its release would not be heard.
+    m_PointerHeld = false;
     m_PointerDown.Reset();
     m_PointerDrag.Reset();
     m_PointerUp.Reset();
@@ -64,6 +66,7 @@ void Joystick::SetActive(bool active) {
     m_IsDown = false;
     m_DeviceHeld = false;
     ShowBase(false);
+    if (active && m_PointerHeld) TakePress(m_HeldAt);
 }
 
 glm::vec2 Joystick::CanvasPosition(glm::vec2 screen) const {
@@ -75,7 +78,17 @@ glm::vec2 Joystick::CanvasPosition(glm::vec2 screen) const {
 }
 
 void Joystick::OnPointerDown(int id, glm::vec2 screen) {
-    if (!Accepts(id) || !m_IsActive || m_IsDown) return;
+    if (!Accepts(id)) return;
+    if (!m_PointerHeld) {
+        m_PointerHeld = true;
+        m_HeldId = id;
+        m_HeldAt = screen;
+    }
+    if (!m_IsActive || m_IsDown) return;
+    TakePress(screen);
+}
+
+void Joystick::TakePress(glm::vec2 screen) {
     m_IsDown = true;
     m_DeviceHeld = false;
     m_BasePoint = CanvasPosition(screen);
@@ -86,7 +99,9 @@ void Joystick::OnPointerDown(int id, glm::vec2 screen) {
 }
 
 void Joystick::OnDrag(int id, glm::vec2 screen) {
-    if (!Accepts(id) || !m_IsActive || !m_IsDown) return;
+    if (!Accepts(id)) return;
+    if (m_PointerHeld && id == m_HeldId) m_HeldAt = screen;
+    if (!m_IsActive || !m_IsDown) return;
     glm::vec2 d = CanvasPosition(screen) - m_BasePoint;
     float length = glm::length(d);
     if (length > maxSize) d *= maxSize / length;
@@ -95,7 +110,9 @@ void Joystick::OnDrag(int id, glm::vec2 screen) {
 }
 
 void Joystick::OnPointerUp(int id, glm::vec2) {
-    if (!Accepts(id) || !m_IsActive || !m_IsDown) return;
+    if (!Accepts(id)) return;
+    if (id == m_HeldId) m_PointerHeld = false;
+    if (!m_IsActive || !m_IsDown) return;
     m_IsDown = false;
     ShowBase(false);
 }

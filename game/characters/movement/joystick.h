@@ -22,6 +22,10 @@ class CameraManager;
 // length would (a key is a full deflection), and letting go of it is a release. A finger on
 // the stick takes precedence over both.
 //
+// While the stick is switched off (the camera showing something) a press is not taken, but it
+// is followed: if it is still held when the stick is switched on again, the stick takes it
+// where the pointer is then, so the player need not lift the finger and press again.
+//
 // Every frame while the stick is held and deflected it raises onJoystick(direction, size);
 // inside the dead zone (below minEventSize) the size is 0 and the direction is left
 // unnormalised. After a release it raises onJoystickUp(direction) with the last direction
@@ -58,7 +62,8 @@ public:
     Event<glm::vec3> onJoystickUp;
 
     bool IsActive() const { return m_IsActive; }
-    // Switches input on or off; either way the stick is let go and its base hidden.
+    // Switches input on or off; either way the stick is let go and its base hidden. Switched on,
+    // it takes at once a press that is still held.
     void SetActive(bool active);
     bool IsDown() const { return m_IsDown || m_DeviceHeld; }
     glm::vec2 Vector() const { return m_Vector; }
@@ -81,6 +86,8 @@ public:
 private:
     static bool Accepts(int id) { return id == MOUSE_ID || id == FIRST_TOUCH_ID; }
     void ShowBase(bool shown);
+    // The stick held from `screen`: base shown there, knob centred, no deflection.
+    void TakePress(glm::vec2 screen);
     // The keyboard's or gamepad's deflection as a fraction of a full one; false when neither is held.
     bool ReadDevices(glm::vec2& deflection) const;
     glm::vec3 ToWorld(glm::vec2 unit) const;
@@ -92,6 +99,10 @@ private:
     bool m_IsDown = false;
     bool m_DeviceHeld = false;
     bool m_IsActive = true;
+    // The accepted pointer pressed now, taken by the stick or not, and where it is.
+    bool m_PointerHeld = false;
+    int m_HeldId = MOUSE_ID;
+    glm::vec2 m_HeldAt{0};
     Subscription m_PointerDown, m_PointerDrag, m_PointerUp;
 };
 
