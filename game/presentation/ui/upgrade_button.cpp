@@ -75,15 +75,18 @@ bool UpgradeButton::CanBuy() const {
 
 void UpgradeButton::ResetButton() {
     const int level = m_Amount ? std::max(m_Amount->level, 0) : 0;
+    const bool atMax = m_Amount && m_Amount->level >= m_Amount->maxLevel;
     const size_t stage = static_cast<size_t>(level) / LEVELS_PER_STAGE;
-    const size_t filled = static_cast<size_t>(level) % LEVELS_PER_STAGE;
+    size_t filled = static_cast<size_t>(level) % LEVELS_PER_STAGE;
+    // An upgrade that ends part-way through a stage (income stops at 4) would never fill its
+    // last pips: at its maximum every pip is filled.
+    if (atMax && (filled > 0 || level == 0)) filled = levelIndicators.size();
     for (size_t i = 0; i < levelIndicators.size(); ++i)
         if (UiImage* pip = levelIndicators[i].Get())
             pip->colour = StageColour(i < filled ? stage + 1 : stage);
 
     // The balance moves far more often than the level or the price: the texts are only made
     // again when what they say has changed.
-    const bool atMax = m_Amount && m_Amount->level >= m_Amount->maxLevel;
     const uint64_t price = m_Amount ? m_Amount->price : 0;
     if (!m_Shown || level != m_ShownLevel || price != m_ShownPrice || atMax != m_ShownAtMax) {
         m_Shown = true;

@@ -75,6 +75,33 @@ TEST_F(UpgradeButtonTest, PipsFillInTheNextStagesColourAndTurnOverEveryFiveLevel
     }
 }
 
+TEST_F(UpgradeButtonTest, AtItsMaximumEveryPipIsFilled) {
+    UpgradeButton& b = Button(0);
+    ASSERT_EQ(b.levelIndicators.size(), 5u);
+    const auto& colours = b.levelStageColors;
+    struct Case {
+        int level, maxLevel;
+        size_t filled; // pips in the colour of the stage being filled, the rest in the one before
+        size_t colour;
+    } cases[] = {
+        {4, 4, 5, 1}, {4, 10, 4, 1}, {3, 5, 3, 1},   {5, 5, 5, 1},
+        {7, 7, 5, 2}, {7, 10, 2, 2}, {10, 10, 5, 2}, {0, 0, 5, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " of " << c.maxLevel);
+        values[0].maxLevel = c.maxLevel;
+        values[0].SetLevel(c.level);
+        b.ResetButton();
+        size_t filled = 0;
+        for (const Ref<UiImage>& pip : b.levelIndicators) {
+            EXPECT_TRUE(pip->colour == colours[c.colour] || pip->colour == colours[c.colour - 1]);
+            filled += pip->colour == colours[c.colour];
+        }
+        EXPECT_EQ(filled, c.filled);
+        EXPECT_EQ(Price(b) == "MAX", c.level == c.maxLevel);
+    }
+}
+
 TEST_F(UpgradeButtonTest, APurchasePaysThePriceBeforeTheLevelRises) {
     world.Click(test::InterfaceWorld::CentreOf(Button(0)));
     EXPECT_EQ(values[0].level, 1);
