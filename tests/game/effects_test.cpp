@@ -1,13 +1,19 @@
 // Small presentation pieces: the frame-rate label, the dust behind walking characters, signs
 // that face the camera, the safe-area fitter and objects kept once across reloads.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/effects/particle_emitter.h"
+#include "engine/library/library.h"
+#include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
+#include "engine/store/pref_store.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/ui_draw_list.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_text.h"
@@ -42,6 +48,42 @@ TEST(FrameRateLabel, ShowsTheFramesOfEachWholeSecond) {
         EXPECT_EQ(text->Text(), c.shown);
         EXPECT_EQ(std::to_string(fps->FrameCount()) + " fps", c.shown);
     }
+}
+
+// The game's own label: neither its box nor its text is drawn before the first reading.
+TEST(FrameRateLabel, TheGamesLabelShowsNothingBeforeItsFirstReading) {
+    DataLibrary data{DataLibrary::DefaultRoot()};
+    PrefStore prefs = PrefStore::OpenInMemory();
+    Scene scene;
+    scene.SetFixedStep(1.0f / 60);
+    UiSystem& ui = scene.Service<UiSystem>();
+    ui.SetScreenSize({1280, 720});
+    Platform& p = scene.Service<Platform>();
+    p.data = &data;
+    p.prefs = &prefs;
+    p.levelIndex = 1; // the sandbox
+    scene.Instantiate(data.Template("$scenes/Main"));
+    const ShowFPS* fps = scene.FindObjectOfType<ShowFPS>(false);
+    ASSERT_NE(fps, nullptr);
+    const Node* label = fps->GetNode().Parent();
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(label->GetComponent<UiImage>(), nullptr) << "the label has its box";
+    // What the frame-rate label draws this frame.
+    auto drawn = [&] {
+        UiDrawList list;
+        CollectUiDrawList(ui, list);
+        std::vector<std::string> what;
+        for (const UiDrawItem& item : list.items) {
+            const Component* c = item.image ? static_cast<const Component*>(item.image) : item.text;
+            for (const Node* n = c ? &c->GetNode() : nullptr; n; n = n->Parent())
+                if (n == label) what.push_back(item.image ? "box" : item.text->Text());
+        }
+        return what;
+    };
+    scene.Step(0.5);
+    EXPECT_EQ(drawn(), std::vector<std::string>{});
+    scene.Step(0.7);
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"box", "60 fps"}));
 }
 
 TEST(FrameRateLabel, SlowFramesShowFewer) {

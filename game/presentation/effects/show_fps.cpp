@@ -15,7 +15,12 @@ void ShowFPS::OnStart() {
         Log::Warning("ShowFPS {}: there is no label to write", GetNode().Name());
         return;
     }
+    ShowBackdrop(false);
     StartRoutine(CountLoop());
+}
+
+void ShowFPS::ShowBackdrop(bool shown) {
+    if (UiImage* box = backdrop.Get()) box->SetEnabled(shown);
 }
 
 Routine ShowFPS::CountLoop() {
@@ -32,6 +37,7 @@ Routine ShowFPS::CountLoop() {
         co_await WaitRealSeconds{1};
         frameCount = static_cast<int>(scene.GetClock().frameCount - start);
         if (txt) txt->SetText(std::to_string(frameCount) + " fps");
+        ShowBackdrop(true);
     }
 }
 
