@@ -186,7 +186,9 @@ TEST_F(RigTest, APressHeldThroughABounceTakesTheStickWhenTheGlideEnds) {
         input.PointerMove(MOUSE_POINTER, slid); // the finger wanders while the view is away
         const glm::vec3 start = player->GetTransform().Position();
         ASSERT_TRUE(world.RunUntil(5, [&] {
-            if (!stick.IsActive()) EXPECT_FALSE(stick.IsDown());
+            if (!stick.IsActive()) {
+                EXPECT_FALSE(stick.IsDown());
+            }
             return done > 0;
         }));
         ExpectNear(player->GetTransform().Position(), start, 1e-4f);
