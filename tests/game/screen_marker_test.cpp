@@ -1,5 +1,5 @@
 // Screen markers that float over points of the level: they keep to their point after both the
-// point and the camera rig moved in the frame, hide while the point is behind the camera, land
+// point and the camera rig moved in the frame, show whole or not at all, land
 // on the right pixel whatever panel they sit in, and show counts.
 #include <gtest/gtest.h>
 
@@ -126,7 +126,7 @@ TEST(ScreenMarker, HidesWhileItsPointIsBehindTheCamera) {
     MarkerWorld world;
     world.markerNode->AddComponent<UiGroup>()->SetAlpha(0.8f);
     world.scene.StepFrame(1.0f / 60);
-    EXPECT_FALSE(world.marker->IsBehindCamera());
+    EXPECT_FALSE(world.marker->IsOutOfView());
     EXPECT_FLOAT_EQ(GroupAlphaOf(*world.markerNode), 0.8f);
 
     // Well behind the rig, which looks along its forward.
@@ -134,14 +134,45 @@ TEST(ScreenMarker, HidesWhileItsPointIsBehindTheCamera) {
         world.rigNode->GetTransform().Position() - world.rigNode->GetTransform().Forward() * 5.0f;
     world.walker->GetTransform().SetPosition(behind - glm::vec3(0, 2, 0));
     world.scene.StepFrame(1.0f / 60);
-    EXPECT_TRUE(world.marker->IsBehindCamera());
+    EXPECT_TRUE(world.marker->IsOutOfView());
     EXPECT_EQ(GroupAlphaOf(*world.markerNode), 0);
 
     world.walker->GetTransform().SetPosition({0, 0, 0});
     world.scene.StepFrame(1.0f / 60);
-    EXPECT_FALSE(world.marker->IsBehindCamera());
+    EXPECT_FALSE(world.marker->IsOutOfView());
     EXPECT_FLOAT_EQ(GroupAlphaOf(*world.markerNode), 0.8f) << "its own see-through share comes back";
     ExpectNear(world.Shown(), world.Expected());
+}
+
+TEST(ScreenMarker, ShowsWholeOnTheScreenOrNotAtAll) {
+    DisplaySize display({1080, 1920});
+    MarkerWorld world;
+    world.markerNode->AddComponent<UiGroup>()->SetAlpha(0.8f);
+    world.scene.StepFrame(1.0f / 60); // the rig in its place
+    // The 80 × 40 marker is centred on its point: from a point just beyond an edge a slice of it
+    // would reach into the screen, from a point just inside half of it would hang over the edge.
+    struct Case {
+        const char* name;
+        glm::vec2 point; // where the camera shows the marker's point, in pixels
+        bool shown;
+    } cases[] = {
+        {"in the middle", {540, 960}, true},
+        {"just beyond the left edge", {-20, 960}, false},
+        {"over the left edge", {20, 960}, false},
+        {"wholly inside by the left edge", {45, 960}, true},
+        {"over the top edge", {540, 1905}, false},
+        {"just beyond the right edge", {1090, 300}, false},
+        {"wholly inside by the bottom edge", {540, 25}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const glm::vec3 point = world.camera->ScreenToWorld({c.point, 14});
+        world.walker->GetTransform().SetPosition(point - world.marker->offset - glm::vec3(0, 2, 0));
+        world.scene.StepFrame(1.0f / 60);
+        EXPECT_EQ(world.marker->IsOutOfView(), !c.shown);
+        EXPECT_FLOAT_EQ(GroupAlphaOf(*world.markerNode), c.shown ? 0.8f : 0.0f);
+        if (c.shown) ExpectNear(world.Shown(), c.point, 0.1f);
+    }
 }
 
 TEST(ScreenMarker, StaysPutOnceItsOwnerIsGoneOrWhileSwitchedOff) {

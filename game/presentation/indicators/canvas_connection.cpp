@@ -1,5 +1,7 @@
 #include "game/presentation/indicators/canvas_connection.h"
 
+#include <optional>
+
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
@@ -9,6 +11,17 @@ namespace mq {
 
 MQ_REGISTER_COMPONENT(CanvasConnection);
 MQ_REGISTER_COMPONENT(FilledCanvasConnection);
+
+namespace {
+bool WhollyOnScreen(const UiRect& rect, const Canvas& canvas) {
+    constexpr float SLACK = 0.5f; // pixels, for rounding at an edge
+    const std::optional<UiBox> box = rect.ScreenRect();
+    if (!box) return true; // on a canvas in the level, where the camera does the cutting
+    const glm::vec2 screen = canvas.ScreenSize();
+    return box->min.x >= -SLACK && box->min.y >= -SLACK && box->Max().x <= screen.x + SLACK &&
+           box->Max().y <= screen.y + SLACK;
+}
+} // namespace
 
 void CanvasConnection::Connect(ICanvasConnection& connection) {
     m_Connection = &connection;
@@ -30,7 +43,7 @@ void CanvasConnection::Connect(ICanvasConnection& connection) {
 
 void CanvasConnection::Disconnect() {
     m_Connection = nullptr;
-    SetBehind(false);
+    SetOutOfView(false);
 }
 
 ICanvasConnection* CanvasConnection::Connection() const {
@@ -45,20 +58,20 @@ void CanvasConnection::Follow(const CameraView& view) {
     const Canvas* canvas = m_Canvas.Get();
     if (!connection || !rect || !canvas) return;
     const CanvasView shown = ViewOnCanvas(*canvas, view, connection->ConnectedPoint() + offset);
-    SetBehind(shown.behind);
     if (!shown.behind) PlaceOnCanvas(*rect, *canvas, shown.position);
+    SetOutOfView(shown.behind || !WhollyOnScreen(*rect, *canvas));
 }
 
-void CanvasConnection::SetBehind(bool behind) {
-    if (behind == m_Behind) return;
-    m_Behind = behind;
+void CanvasConnection::SetOutOfView(bool outOfView) {
+    if (outOfView == m_OutOfView) return;
+    m_OutOfView = outOfView;
     if (!m_Group) {
-        if (!behind) return;
+        if (!outOfView) return;
         m_Group = GetComponent<UiGroup>();
         if (!m_Group) m_Group = GetNode().AddComponent<UiGroup>();
     }
     UiGroup* group = m_Group.Get();
-    if (behind) {
+    if (outOfView) {
         m_ShownAlpha = group->Alpha();
         group->SetAlpha(0);
     } else {

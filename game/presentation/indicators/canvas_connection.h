@@ -21,9 +21,11 @@ public:
 
 // A screen-space interface element that floats over a point of the level: each frame, once
 // everything has moved, it is put where the main camera shows its connection's point plus
-// `offset` (world units). While that point is behind the camera the element is hidden (its
-// group is made see-through; an element without a group gets one), since the camera shows
-// nothing there.
+// `offset` (world units). It shows whole or not at all: while that point is behind the camera,
+// or the element placed there would not lie wholly on the screen, it is hidden (its group is
+// made see-through; an element without a group gets one). The camera shows nothing behind it,
+// and an element near or past an edge would only poke a stray slice of itself in at the
+// border, over whatever display sits there.
 //
 // Owners show and hide the element by switching its object on and off; it follows only while
 // on, and only while the connection's object lives.
@@ -45,8 +47,9 @@ public:
     void Disconnect();
     // The connection followed, or null once its object has been destroyed.
     ICanvasConnection* Connection() const;
-    // The connected point is behind the camera, so the element is hidden.
-    bool IsBehindCamera() const { return m_Behind; }
+    // The connected point is behind the camera, or the element would not fit on the screen, so
+    // it is hidden.
+    bool IsOutOfView() const { return m_OutOfView; }
 
     void Follow(const CameraView& view) override;
 
@@ -54,15 +57,15 @@ public:
     void OnDisable() override;
 
 private:
-    void SetBehind(bool behind);
+    void SetOutOfView(bool outOfView);
 
     Ref<UiRect> m_Rect;
     Ref<Canvas> m_Canvas;
-    Ref<UiGroup> m_Group; // made see-through while the point is behind the camera
+    Ref<UiGroup> m_Group; // made see-through while the point is out of view
     ICanvasConnection* m_Connection = nullptr;
     ObjectId m_ConnectionObject; // the scene object that is the connection, when it is one
     bool m_ConnectionIsObject = false;
-    bool m_Behind = false;
+    bool m_OutOfView = false;
     float m_ShownAlpha = 1;
     ScreenFollowers* m_Followers = nullptr;
 };
