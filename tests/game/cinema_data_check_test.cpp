@@ -440,6 +440,22 @@ private:
         if (markers < piles.size())
             Fail("C19", "UIManager.maxStorageIndicators holds " + std::to_string(markers) + " markers for " +
                             std::to_string(piles.size()) + " piles");
+        // The piles that stop their station when full show it.
+        std::vector<const ItemStack*> stopping;
+        for (const Ref<ShootingCamera>& camera : m_Game.ShootingCameras)
+            if (camera) stopping.push_back(camera->Factory.Get());
+        if (const CinemaProjector* projector = m_Game.cinemaProjector.Get())
+            stopping.push_back(projector->Storage.Get());
+        if (const ShippingCounter* counter = m_Game.shippingCounter.Get()) {
+            stopping.push_back(counter->InputStack.Get());
+            stopping.push_back(counter->OutputStack.Get());
+        }
+        for (const ItemStack* pile : stopping)
+            if (pile &&
+                std::none_of(piles.begin(), piles.end(), [pile](const StorageMaxVisualController* marker) {
+                    return marker->_itemStack.Get() == pile;
+                }))
+                Fail("C19", pile->SaveFileIdentifier() + " shows no storage-full marker");
         for (const Ref<MovingWindow>& ref : ui->windows) {
             const auto* window = dynamic_cast<const UpgradeWindow*>(ref.Get());
             if (!window) continue;
