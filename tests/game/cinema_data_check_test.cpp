@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,7 @@ public:
         Pads();
         UniqueIdentifiers();
         SearchNames();
+        Gates();
         Reachable();
         ProgressPictures();
         PadLevels();
@@ -287,6 +289,31 @@ private:
                                      "Movie_Projector_Upgrade", "Shipping_Counter_Upgrade"})
             if (!has(m_Game.UpgradeObjects, pad))
                 Fail("names", "no upgrade pad \"" + std::string(pad) + "\" in Game.UpgradeObjects");
+    }
+
+    // The tutorial stage after which each site and pad shows: the stage before the one that
+    // sends the player there. The second and third cameras' sites and pads wait for the camera
+    // before them instead (-1: no stage).
+    void Gates() {
+        using Gate = std::pair<std::string_view, int>;
+        auto check = [&](const auto& list, std::initializer_list<Gate> gates) {
+            for (const auto& [name, stage] : gates)
+                for (const auto& r : list)
+                    if (r && r->SearchName() == name && r->unlocksAt != stage)
+                        Fail("gates", std::string(name) + ".unlocksAt is " + std::to_string(r->unlocksAt) +
+                                          ", not " + std::to_string(stage));
+        };
+        check(m_Game.Builders, {{"Shooting_Camera_Builder_One", 0},
+                                {"Shooting_Camera_Builder_Two", -1},
+                                {"Shooting_Camera_Builder_Three", -1},
+                                {"Chair_Builder", 4},
+                                {"Shipping_Counter_Builder", 8}});
+        check(m_Game.UpgradeObjects, {{"Shooting_Camera_Upgrade_One", 7},
+                                      {"Shooting_Camera_Upgrade_Two", -1},
+                                      {"Shooting_Camera_Upgrade_Three", -1},
+                                      {"Cinema_Counter_Upgrade", 14},
+                                      {"Movie_Projector_Upgrade", 14},
+                                      {"Shipping_Counter_Upgrade", 15}});
     }
 
     // Every zone the player must stand in can be walked to from the start.
