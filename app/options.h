@@ -19,6 +19,7 @@ struct Options {
     uint64_t seed = 1;
     double dt = 1.0 / 120.0;
     std::string screenshot;
+    std::optional<int> screenshotStage; // the picture waits for this tutorial stage instead
     int windowWidth = 1280, windowHeight = 720;
     bool log = false;
     std::string report;
