@@ -9,10 +9,9 @@ namespace mq {
 bool ShowsTutorialStage(int stage) {
     const Tutorial* tutorial = Tutorial::Instance();
     if (!tutorial || tutorial->Stage() != stage) return false;
-    if (!tutorial->IsComplete()) {
-        const TutorialStage* current = tutorial->CurrentStage();
-        if (tutorial->IsDelaying() || !current || !current->StageStarted) return false;
-    }
+    // Between stages the director waits out the next one's delay with the arrow hidden; the
+    // stage starts, hint and arrow up, as the wait ends. (A frame has run every start by now.)
+    if (tutorial->IsDelaying()) return false;
     const CameraManager* camera = CameraManager::Instance();
     return !camera || (!camera->IsGliding() && !camera->IsInputLocked());
 }

@@ -15,22 +15,50 @@ using namespace mq::test;
 
 namespace {
 
-// The cinema at the stage that asks for discs at the projector: the first camera built and the
-// player at the film set carrying four discs. The stage opens with the camera gliding over to
-// the projector, resting there 1.2 s and gliding back.
-void SaveDiscsForTheProjector(const std::filesystem::path& dir) {
-    nlohmann::json data = {
-        {"__Resource_Manager", R"({"Resources":{"Cash":{"Amount":30,"Limit":0}}})"},
-        {"__Starting_Cash", R"({"Placed":true})"},
-        {"__Tutorial", R"({"Stage":4})"},
-        {"Bld_Camera_1", R"({"Level":1,"PrerequisiteIsBuilt":false})"},
-        {"__Game", R"({"PlayerSave":{"Data":[-12,0,0.8,0,90,0],"InventorySave":{"ItemType":1,"Amount":4}},)"
-                   R"("AISaves":[],"soundSetting":true,"hapticSetting":true})"},
-    };
+// A save of the cinema as it stands when a stage starts.
+void SaveAt(const std::filesystem::path& dir, const nlohmann::json& data) {
     mq::PrefStore store = mq::PrefStore::Open(dir);
     store.SetString(mq::SaveManager::GetKey(0), nlohmann::json{{"Data", data}}.dump());
     ASSERT_TRUE(store.Flush());
 }
+
+std::string Player(double x, double z, int item, int count) {
+    return nlohmann::json{
+        {"PlayerSave",
+         {{"Data", {x, 0, z, 0, 90, 0}}, {"InventorySave", {{"ItemType", item}, {"Amount", count}}}}},
+        {"AISaves", nlohmann::json::array()},
+        {"soundSetting", true},
+        {"hapticSetting", true}}
+        .dump();
+}
+
+// The stage that asks for discs at the projector: the first camera built and the player at the
+// film set carrying four discs. It opens with the camera gliding over to the projector, resting
+// there 1.2 s and gliding back.
+const nlohmann::json DISCS_FOR_THE_PROJECTOR = {
+    {"__Resource_Manager", R"({"Resources":{"Cash":{"Amount":30,"Limit":0}}})"},
+    {"__Starting_Cash", R"({"Placed":true})"},
+    {"__Tutorial", R"({"Stage":4})"},
+    {"Bld_Camera_1", R"({"Level":1,"PrerequisiteIsBuilt":false})"},
+    {"__Game", Player(-12, 0.8, 1, 4)},
+};
+
+// The stage that sends the player to the boss for a speed upgrade, everything before it built
+// and staffed. It opens with the camera resting on the boss room for 1 s; the stage itself never
+// counts as started.
+const nlohmann::json VISIT_THE_BOSS = {
+    {"__Resource_Manager", R"({"Resources":{"Cash":{"Amount":60,"Limit":0}}})"},
+    {"__Starting_Cash", R"({"Placed":true})"},
+    {"__Tutorial", R"({"Stage":17})"},
+    {"Bld_Camera_1", R"({"Level":2,"PrerequisiteIsBuilt":false})"},
+    {"Bld_Counter", R"({"Level":2,"PrerequisiteIsBuilt":false})"},
+    {"Bld_Projector", R"({"Level":2,"PrerequisiteIsBuilt":false})"},
+    {"Bld_Shipping", R"({"Level":2,"PrerequisiteIsBuilt":false})"},
+    {"Bld_Seat_01", R"({"Level":1,"PrerequisiteIsBuilt":false})"},
+    {"Bld_Seat_02", R"({"Level":1,"PrerequisiteIsBuilt":false})"},
+    {"__Cinema", R"({"CustomerSaves":[],"ReachedTutorialStage":true})"},
+    {"__Game", Player(0, -2, 0, 0)},
+};
 
 } // namespace
 
@@ -38,19 +66,20 @@ TEST(WindowRun, StagePictureWaitsForTheCameraToComeBack) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     struct Case {
         const char* name;
-        bool saved;         // from the stage-4 save, else a new game
-        int stage;          // --screenshot-stage
-        double limit;       // --seconds
-        double from, until; // the game seconds the picture falls between; below zero: no picture
+        const nlohmann::json* save; // null: a new game
+        int stage;                  // --screenshot-stage
+        double limit;               // --seconds
+        double from, until;         // the game seconds the picture falls between; below zero: no picture
     };
     const Case cases[] = {
-        {"the glide to the projector and back", true, 4, 30, 1.2, 29},
-        {"a new game at once", false, 0, 5, 0, 0.5},
-        {"a stage already played", true, 3, 1, -1, -1},
+        {"the glide to the projector and back", &DISCS_FOR_THE_PROJECTOR, 4, 30, 1.2, 29},
+        {"the glide to the boss room and back", &VISIT_THE_BOSS, 17, 30, 1, 29},
+        {"a new game at once", nullptr, 0, 5, 0, 0.5},
+        {"a stage already played", &DISCS_FOR_THE_PROJECTOR, 3, 1, -1, -1},
     };
     for (const Case& c : cases) {
         TempDir dir;
-        if (c.saved) SaveDiscsForTheProjector(dir.Path() / "save");
+        if (c.save) SaveAt(dir.Path() / "save", *c.save);
         const auto shot = dir.Path() / "shot.png", report = dir.Path() / "report.json";
         RunResult r = RunMarqueeInWindow("--window 640x360 --screenshot-stage " + std::to_string(c.stage) +
                                          " --seconds " + std::to_string(c.limit) + " --screenshot " +
