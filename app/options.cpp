@@ -18,6 +18,7 @@ namespace mq {
 namespace {
 constexpr double MAX_SECONDS = 1e9;
 constexpr double MIN_DT = 0.0005, MAX_DT = 0.25;
+constexpr double MAX_JITTER = 0.9;
 
 template <class T>
 std::optional<T> ParseWhole(const std::string& text) {
@@ -90,7 +91,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App app{"Marquee: run a cinema. Without a display the game runs headless."};
     app.set_help_flag();
     bool help = false;
-    std::string seconds, level, seed, dt, window, stage;
+    std::string seconds, level, seed, dt, jitter, window, stage;
     app.add_flag("-h,--help", help, "Print this help and the levels, then exit");
     app.add_flag("--headless", o.headless,
                  "No window and no audio device; at real-time pace, or as fast as possible with --seconds");
@@ -103,6 +104,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_option("--level", level, "The level to play, by number (see below; default 0)")->type_name("N");
     app.add_option("--seed", seed, "Random seed, a whole number from 0 (default 1)")->type_name("N");
     app.add_option("--dt", dt, "Fixed step in seconds for headless runs (default 1/120)")->type_name("S");
+    app.add_option("--dt-jitter", jitter,
+                   "Uneven headless steps: each lasts --dt times a random factor from 1-F to 1+F, drawn "
+                   "from --seed (0 to 0.9; default 0)")
+        ->type_name("F");
     app.add_option("--screenshot", o.screenshot,
                    "Write the window as PNG at the end (with --seconds or --screenshot-stage)")
         ->type_name("FILE");
@@ -151,6 +156,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         if (!d || *d < MIN_DT || *d > MAX_DT)
             return Refuse("--dt", "a step in seconds from 0.0005 to 0.25", dt);
         o.dt = *d;
+    }
+    if (!jitter.empty()) {
+        std::optional<double> j = ParseNumber(jitter);
+        if (!j || *j < 0 || *j > MAX_JITTER) return Refuse("--dt-jitter", "a fraction from 0 to 0.9", jitter);
+        o.dtJitter = *j;
     }
     if (!window.empty()) {
         int w = 0, h = 0;
