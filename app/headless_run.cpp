@@ -1,7 +1,9 @@
 #include "app/headless_run.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <thread>
 
 #include "app/run_loop.h"
@@ -23,24 +25,28 @@ void PrintStatus(Scene& scene, const StepCount& time, const Options& o) {
     std::fflush(stdout);
 }
 
+// Whether the step that ended at `after` game seconds passed a status time.
+bool StatusDue(double before, double after) {
+    return std::floor(after / STATUS_EVERY + 1e-9) > std::floor(before / STATUS_EVERY + 1e-9);
+}
+
 // As fast as possible, for exactly the steps that make up --seconds.
 void RunFor(Scene& scene, StepCount& time, const Options& o) {
-    const int64_t steps = time.StepsIn(*o.seconds);
-    const int64_t statusSteps = time.StepsIn(STATUS_EVERY);
-    while (!StopRequested() && time.Steps() < steps) {
-        scene.StepFrame(static_cast<float>(o.dt));
-        time.Add();
-        if (time.Steps() % statusSteps == 0) PrintStatus(scene, time, o);
+    while (!StopRequested() && !time.Reached(*o.seconds)) {
+        const double before = time.Seconds(), step = time.Next(*o.seconds);
+        scene.StepFrame(static_cast<float>(step));
+        time.Add(step);
+        if (StatusDue(before, time.Seconds())) PrintStatus(scene, time, o);
     }
 }
 
 // At real-time pace until a stop signal.
 void RunPaced(Scene& scene, StepCount& time, const Options& o) {
-    const auto step = std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double>(o.dt));
-    const auto statusEvery =
-        std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double>(STATUS_EVERY));
-    const auto maxLag =
-        std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double>(MAX_LAG));
+    auto duration = [](double seconds) {
+        return std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double>(seconds));
+    };
+    const auto statusEvery = duration(STATUS_EVERY), maxLag = duration(MAX_LAG);
+    constexpr double FOREVER = std::numeric_limits<double>::infinity();
     WallClock::time_point next = WallClock::now(); // when the next step is due
     WallClock::time_point nextStatus = next + statusEvery;
     while (!StopRequested()) {
@@ -48,9 +54,10 @@ void RunPaced(Scene& scene, StepCount& time, const Options& o) {
         // After a stall the game carries on from now rather than racing to catch up.
         if (now - next > maxLag) next = now;
         while (next <= now && !StopRequested()) {
-            scene.StepFrame(static_cast<float>(o.dt));
-            time.Add();
-            next += step;
+            const double step = time.Next(FOREVER);
+            scene.StepFrame(static_cast<float>(step));
+            time.Add(step);
+            next += duration(step);
         }
         if (now >= nextStatus) {
             PrintStatus(scene, time, o);
@@ -63,7 +70,7 @@ void RunPaced(Scene& scene, StepCount& time, const Options& o) {
 
 int RunHeadless(Scene& scene, const Options& o) {
     WallClock::time_point start = WallClock::now();
-    StepCount time(o.dt);
+    StepCount time(o.dt, o.dtJitter, o.seed);
     if (o.seconds)
         RunFor(scene, time, o);
     else

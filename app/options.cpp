@@ -12,11 +12,13 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/library/library.h"
+#include "game/core/tutorial_progress.h"
 
 namespace mq {
 namespace {
 constexpr double MAX_SECONDS = 1e9;
 constexpr double MIN_DT = 0.0005, MAX_DT = 0.25;
+constexpr double MAX_JITTER = 0.9;
 
 template <class T>
 std::optional<T> ParseWhole(const std::string& text) {
@@ -89,7 +91,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App app{"Marquee: run a cinema. Without a display the game runs headless."};
     app.set_help_flag();
     bool help = false;
-    std::string seconds, level, seed, dt, window;
+    std::string seconds, level, seed, dt, jitter, window, stage;
     app.add_flag("-h,--help", help, "Print this help and the levels, then exit");
     app.add_flag("--headless", o.headless,
                  "No window and no audio device; at real-time pace, or as fast as possible with --seconds");
@@ -102,8 +104,17 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_option("--level", level, "The level to play, by number (see below; default 0)")->type_name("N");
     app.add_option("--seed", seed, "Random seed, a whole number from 0 (default 1)")->type_name("N");
     app.add_option("--dt", dt, "Fixed step in seconds for headless runs (default 1/120)")->type_name("S");
-    app.add_option("--screenshot", o.screenshot, "Write the window as PNG at the end (with --seconds)")
+    app.add_option("--dt-jitter", jitter,
+                   "Uneven headless steps: each lasts --dt times a random factor from 1-F to 1+F, drawn "
+                   "from --seed (0 to 0.9; default 0)")
+        ->type_name("F");
+    app.add_option("--screenshot", o.screenshot,
+                   "Write the window as PNG at the end (with --seconds or --screenshot-stage)")
         ->type_name("FILE");
+    app.add_option("--screenshot-stage", stage,
+                   "Take the --screenshot picture, and end the run, once the tutorial has started stage "
+                   "N and the camera is back on the player (20: the tutorial is over)")
+        ->type_name("N");
     app.add_option("--window", window, "Window size as WxH, e.g. 1280x720")->type_name("WxH");
     app.add_flag("--log", o.log, "Write the log to standard error");
     app.add_option("--report", o.report, "Write a JSON summary of the run to this file")->type_name("FILE");
@@ -146,6 +157,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
             return Refuse("--dt", "a step in seconds from 0.0005 to 0.25", dt);
         o.dt = *d;
     }
+    if (!jitter.empty()) {
+        std::optional<double> j = ParseNumber(jitter);
+        if (!j || *j < 0 || *j > MAX_JITTER) return Refuse("--dt-jitter", "a fraction from 0 to 0.9", jitter);
+        o.dtJitter = *j;
+    }
     if (!window.empty()) {
         int w = 0, h = 0;
         char x = 0, extra = 0;
@@ -155,9 +171,24 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         o.windowWidth = w;
         o.windowHeight = h;
     }
-    if (!o.screenshot.empty() && !o.seconds) {
-        std::fprintf(stderr,
-                     "marquee: --screenshot needs --seconds: the picture is taken when the run ends\n");
+    if (!stage.empty()) {
+        std::optional<int> s = ParseWhole<int>(stage);
+        if (!s || *s < 0 || *s > TutorialProgress::STAGE_COUNT)
+            return Refuse("--screenshot-stage",
+                          "a tutorial stage from 0 to " + std::to_string(TutorialProgress::STAGE_COUNT) +
+                              " (" + std::to_string(TutorialProgress::STAGE_COUNT) +
+                              ": the tutorial is over)",
+                          stage);
+        if (o.screenshot.empty()) {
+            std::fprintf(stderr,
+                         "marquee: --screenshot-stage needs --screenshot, the file for the picture\n");
+            return 2;
+        }
+        o.screenshotStage = *s;
+    }
+    if (!o.screenshot.empty() && !o.seconds && !o.screenshotStage) {
+        std::fprintf(stderr, "marquee: --screenshot needs --seconds or --screenshot-stage: the picture is "
+                             "taken when the run ends\n");
         return 2;
     }
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();

@@ -18,6 +18,9 @@
 
 namespace mq {
 namespace {
+// Jittered steps end within this of the time asked for (summing leaves a little over or under).
+constexpr double END_SLACK = 1e-9;
+
 volatile std::sig_atomic_t g_Stop = 0;
 void OnSignal(int) {
     g_Stop = 1;
@@ -47,8 +50,27 @@ std::string EngineFigures(Scene& scene) {
 }
 } // namespace
 
-int64_t StepCount::StepsIn(double seconds) const {
-    return std::max<int64_t>(1, std::llround(seconds * m_PerSecond));
+StepCount::StepCount(double step, double jitter, uint64_t seed)
+    : m_Step(step), m_PerSecond(1.0 / step), m_Jitter(jitter), m_Random(seed) {}
+
+double StepCount::Next(double until) {
+    if (m_Jitter <= 0) return m_Step;
+    std::uniform_real_distribution<double> factor(1.0 - m_Jitter, 1.0 + m_Jitter);
+    return std::min(m_Step * factor(m_Random), until - m_Sum);
+}
+
+void StepCount::Add(double step) {
+    ++m_Steps;
+    m_Sum += step;
+}
+
+double StepCount::Seconds() const {
+    return m_Jitter > 0 ? m_Sum : static_cast<double>(m_Steps) / m_PerSecond;
+}
+
+bool StepCount::Reached(double seconds) const {
+    if (m_Jitter > 0) return m_Sum >= seconds - END_SLACK;
+    return m_Steps >= std::max<int64_t>(1, std::llround(seconds * m_PerSecond));
 }
 
 bool StopRequested() {

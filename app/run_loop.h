@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <random>
 #include <string>
 
 #include "app/options.h"
@@ -7,19 +8,26 @@
 
 namespace mq {
 
-// Game time counted in whole fixed steps, so 7,200 steps of 1/120 s are exactly 60 s.
+// The steps of a headless run and the game time they add up to. Even steps are counted whole,
+// so 7,200 steps of 1/120 s are exactly 60 s. With a jitter each step lasts the step times a
+// random factor from 1 - jitter to 1 + jitter, drawn from `seed`, as the frames of a loaded
+// machine come; the steps are then summed.
 class StepCount {
 public:
-    explicit StepCount(double step) : m_PerSecond(1.0 / step) {}
-    void Add() { ++m_Steps; }
+    explicit StepCount(double step, double jitter = 0, uint64_t seed = 1);
+    // The length of the next step, cut short so that the steps end at `until` game seconds.
+    double Next(double until);
+    void Add(double step);
     int64_t Steps() const { return m_Steps; }
-    double Seconds() const { return static_cast<double>(m_Steps) / m_PerSecond; }
-    // The whole steps nearest to `seconds`, at least one.
-    int64_t StepsIn(double seconds) const;
+    double Seconds() const;
+    // Whether the steps so far make up `seconds` (the nearest whole even steps, at least one).
+    bool Reached(double seconds) const;
 
 private:
-    double m_PerSecond;
+    double m_Step, m_PerSecond, m_Jitter;
+    std::mt19937_64 m_Random;
     int64_t m_Steps = 0;
+    double m_Sum = 0; // the jittered steps' lengths
 };
 
 // What the summary and the report tell about a run.

@@ -260,9 +260,9 @@ std::optional<BotGoal> ArrowGoal(const Node& target, const Player& player) {
     return std::nullopt;
 }
 
-// The truck stage wants a box on the truck: whatever else is carried goes first, then a box
-// is fetched from the packing counter, packed there first if need be.
-std::optional<BotGoal> BoxForTheTruck(const Player& player) {
+// A box in hand: whatever else is carried goes first, then a box is fetched from the packing
+// counter, packed there first if need be; none once a box is carried.
+std::optional<BotGoal> BoxInHand(const Player& player) {
     const InventoryController* carried = Carried(player);
     if (!carried || (!carried->IsEmpty() && carried->Version() == ItemVersion::Box)) return std::nullopt;
     if (!carried->IsEmpty()) return Deliver(player, true);
@@ -285,6 +285,11 @@ std::optional<BotGoal> BoxForTheTruck(const Player& player) {
     return Work(player);
 }
 
+bool IsBoxPile(const Node& target) {
+    const ShippingCounter* shipping = Game::Instance()->shippingCounter.Get();
+    return shipping && shipping->OutputStack && &shipping->OutputStack->GetNode() == &target;
+}
+
 template <class Room>
 std::optional<BotGoal> RoomGoal(const Player& player) {
     Offer offer;
@@ -302,8 +307,11 @@ std::optional<BotGoal> TutorialGoal(const Tutorial& tutorial, Player& player) {
     if (stage == &tutorial.buyWorker) return RoomGoal<HRRoom>(player);
     const Node* target = tutorial.arrow ? tutorial.arrow->Target() : nullptr;
     if (tutorial.IsDelaying() || !target) return std::nullopt;
-    if (dynamic_cast<const TutorialPlaceItemStageTruck*>(tutorial.CurrentStage()))
-        if (std::optional<BotGoal> goal = BoxForTheTruck(player)) return goal;
+    // The truck stage wants a box on the truck and the box stage a box in hand. The box pile
+    // may well be empty when the box stage begins: discs carried count towards the packing
+    // stage before it, so that stage can pass without a box packed.
+    if (dynamic_cast<const TutorialPlaceItemStageTruck*>(stage) || IsBoxPile(*target))
+        if (std::optional<BotGoal> goal = BoxInHand(player)) return goal;
     std::optional<BotGoal> goal = ArrowGoal(*target, player);
     if (!goal) return std::nullopt;
     if (const Builder* site = target->GetComponent<Builder>(); site && site->receiver) {

@@ -100,13 +100,13 @@ void Tutorial::CreateStages() {
         pickUpDisksForShipping.OnStageLoad(discPile, carried, ItemVersion::MovieDisc, 4);
         placeDisksForShipping.OnStageLoad(shipping ? shipping->InputStack.Get() : nullptr,
                                           ItemVersion::MovieDisc, 4);
-        // The box stages name discs too: they count the pile and the load, not the kind.
+        // The box stages count boxes: discs still in hand from the stage before are no box.
         fabricateDiskBoxForShipping.OnStageLoad(shipping ? shipping->trigger.Get() : nullptr,
                                                 shipping ? shipping->OutputStack.Get() : nullptr,
-                                                ItemVersion::MovieDisc, 1);
+                                                ItemVersion::Box, 1);
         pickUpDiskBoxForShipping.OnStageLoad(shipping ? shipping->OutputStack.Get() : nullptr, carried,
-                                             ItemVersion::MovieDisc, 1);
-        placeDiskBoxForShipping.OnStageLoad(ShippingStation::Instance(), ItemVersion::MovieDisc, 1);
+                                             ItemVersion::Box, 1);
+        placeDiskBoxForShipping.OnStageLoad(ShippingStation::Instance(), ItemVersion::Box, 1);
         waitForCounterWorker.OnStageLoad(
             Pad(*game, "Cinema_Counter_Upgrade"),
             {Pad(*game, "Movie_Projector_Upgrade"), Site(*game, "Chair_Builder")});
@@ -204,8 +204,12 @@ void Tutorial::LoadStage() {
     const int index = m_Stage;
     stage->OnStageStart();
     // A stage whose goal is met already completes inside its start; the next one has the arrow.
-    if (m_Stage != index || !a) return;
-    a->SetTarget(stage->ArrowTarget.Get(), stage->ArrowOffset ? stage->offset : glm::vec3(0));
+    if (m_Stage == index) AimArrow(*stage);
+}
+
+void Tutorial::AimArrow(const TutorialStage& stage) {
+    if (PointingArrow* a = arrow.Get())
+        a->SetTarget(stage.ArrowTarget.Get(), stage.ArrowOffset ? stage.offset : glm::vec3(0));
 }
 
 void Tutorial::ActivateTutorialSpecificPreRequisites() {
@@ -260,7 +264,14 @@ Routine Tutorial::StartAfter(float delay) {
 
 void Tutorial::OnTick(float) {
     if (m_IsDelay || !m_TutorialLoaded || IsComplete()) return;
-    if (TutorialStage* stage = CurrentStage()) stage->OnStageUpdate();
+    TutorialStage* stage = CurrentStage();
+    if (!stage) return;
+    stage->OnStageUpdate();
+    // A stage may find its target after it started: after a restart the first customer walks
+    // in only once the customer stage runs.
+    const PointingArrow* a = arrow.Get();
+    if (a && CurrentStage() == stage && !m_IsDelay && a->Target() != stage->ArrowTarget.Get())
+        AimArrow(*stage);
 }
 
 void Tutorial::Skip() {

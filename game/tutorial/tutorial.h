@@ -93,6 +93,8 @@ private:
     // Opens what the index allows; at the end, everything on and the interface away.
     void ActivateTutorial();
     void LoadStage();
+    // The arrow over what the stage points at now.
+    void AimArrow(const TutorialStage& stage);
     void ActivateTutorialSpecificPreRequisites();
     void TryIncreaseStage();
     Routine StartAfter(float delay);

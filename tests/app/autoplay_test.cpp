@@ -1,8 +1,6 @@
 // The bot playing a new game on the cinema level through the stick, headless, with its pacing
-// in the report. The run is kept to the first four and a bit game minutes so the suite stays quick: that
-// is enough for the guided game from the first cash to the first camera upgrade, which takes
-// every kind of stage walked to by the arrow (cash, a site, shooting, carrying, a seat, selling)
-// and the first free-time stage. The whole tutorial is the same command with --seconds 1800.
+// in the report: the whole guided game, from the first cash to the first hire, at the game's
+// own step and at the coarsest step a window steps by on a loaded machine.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,34 +9,49 @@
 
 using namespace mq::test;
 
-constexpr int RUN = 260; // game seconds
+namespace {
+constexpr int RUN = 600; // game seconds: the tutorial takes about eight minutes
+constexpr int STAGES = 20;
 
-TEST(Autoplay, TheBotPlaysTheGuidedGameThroughTheFirstCameraUpgrade) {
+// The bot's run of RUN game seconds with `step` added to the command line; the report, or
+// null after a failed run.
+nlohmann::json Autoplay(const std::string& step) {
     TempDir dir;
     auto report = dir.Path() / "report.json";
     RunResult r =
-        RunMarquee("--headless --autoplay --seconds " + std::to_string(RUN) + " --seed 1 --data-dir " +
-                   (dir.Path() / "save").string() + " --report " + report.string());
-    ASSERT_EQ(r.code, 0) << r.out;
+        RunMarquee("--headless --autoplay --seconds " + std::to_string(RUN) + " --seed 1" + step +
+                   " --data-dir " + (dir.Path() / "save").string() + " --report " + report.string());
+    EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_FALSE(r.Says("running without it")) << r.out;
-    EXPECT_TRUE(r.Says("\nAutoplay: tutorial at stage ")) << r.out;
-    nlohmann::json doc = ReadJsonFile(report);
-    ASSERT_TRUE(doc.is_object()) << r.out;
+    EXPECT_TRUE(r.Says("\nAutoplay: tutorial done at ")) << r.out;
+    return r.code == 0 ? ReadJsonFile(report) : nullptr;
+}
+
+// Every stage done, each after the one before, and the tutorial's end with the last.
+void ExpectTheWholeTutorial(const nlohmann::json& doc) {
+    ASSERT_TRUE(doc.is_object());
     const nlohmann::json& pacing = doc["game"]["pacing"];
     ASSERT_TRUE(pacing.is_object()) << doc.dump(2);
-
-    // Stages 0 to 8 done, each after the one before, within the run.
     const nlohmann::json& stages = pacing["stageTimes"];
-    ASSERT_GE(stages.size(), 9u) << doc.dump(2);
+    ASSERT_EQ(stages.size(), static_cast<size_t>(STAGES)) << doc.dump(2);
     double before = 0;
     for (const nlohmann::json& t : stages) {
         ASSERT_TRUE(t.is_number()) << doc.dump(2);
         EXPECT_GE(t.get<double>(), before);
         before = t.get<double>();
     }
+    ASSERT_TRUE(pacing["tutorialEnd"].is_number()) << doc.dump(2);
+    EXPECT_DOUBLE_EQ(pacing["tutorialEnd"].get<double>(), before);
     EXPECT_LE(before, RUN);
-    EXPECT_TRUE(pacing["tutorialEnd"].is_null());
-    EXPECT_GE(doc["game"]["stage"].get<int>(), 9);
+    EXPECT_EQ(doc["game"]["stage"], STAGES);
+}
+} // namespace
+
+TEST(Autoplay, TheBotPlaysTheWholeGuidedGameThroughTheStick) {
+    nlohmann::json doc = Autoplay("");
+    ExpectTheWholeTutorial(doc);
+    if (HasFailure()) return;
+    const nlohmann::json& pacing = doc["game"]["pacing"];
 
     // The purchases the stages asked for: the camera, the first seat, then the camera's
     // upgrade, in that order (more seats may come between), with the longest wait reported.
@@ -52,6 +65,14 @@ TEST(Autoplay, TheBotPlaysTheGuidedGameThroughTheFirstCameraUpgrade) {
     ASSERT_EQ(camera, 0) << doc.dump(2);
     EXPECT_GT(seat, camera) << doc.dump(2);
     EXPECT_GT(upgrade, seat) << doc.dump(2);
+    // The stages' own purchases after those: the packing counter, the ticket counter's and the
+    // packing counter's upgrades, and the first hire.
+    const int shipping = when("ShippingCounter", 1), cashier = when("TicketCounter", 2),
+              packer = when("ShippingCounter", 2), hire = when("Hiring room: hire", 1);
+    EXPECT_GT(shipping, upgrade) << doc.dump(2);
+    EXPECT_GT(cashier, shipping) << doc.dump(2);
+    EXPECT_GT(packer, cashier) << doc.dump(2);
+    EXPECT_GT(hire, packer) << doc.dump(2);
     double gap = bought[0]["time"].get<double>(), last = gap;
     for (const nlohmann::json& p : bought) {
         gap = std::max(gap, p["time"].get<double>() - last);
@@ -59,4 +80,11 @@ TEST(Autoplay, TheBotPlaysTheGuidedGameThroughTheFirstCameraUpgrade) {
     }
     gap = std::max(gap, RUN - last);
     EXPECT_DOUBLE_EQ(pacing["longestGapFirst30Min"].get<double>(), gap);
+}
+
+// A tenth of a second a frame: a window steps by no more than that after a slow frame. At that
+// step the player's last disc can leave for the packing counter's pile between the packing
+// stage and the box stage, so the box stage begins with no box packed; the bot packs one.
+TEST(Autoplay, TheBotPlaysTheWholeGuidedGameAtTenFramesASecond) {
+    ExpectTheWholeTutorial(Autoplay(" --dt 0.1"));
 }

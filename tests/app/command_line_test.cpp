@@ -22,10 +22,17 @@ TEST(CommandLine, BadValuesAreRefusedInPlainWords) {
         {"--seed -1", "--seed: a whole number from 0 to 18446744073709551615"},
         {"--seed 1e3", "--seed: a whole number from 0 to 18446744073709551615"},
         {"--dt 0", "--dt: a step in seconds from 0.0005 to 0.25"},
+        {"--dt-jitter 1", "--dt-jitter: a fraction from 0 to 0.9"},
+        {"--dt-jitter -0.1", "--dt-jitter: a fraction from 0 to 0.9"},
+        {"--dt-jitter x", "--dt-jitter: a fraction from 0 to 0.9"},
         {"--window 12", "--window: a size as WxH"},
         {"--window 640x360x2", "--window: a size as WxH"},
         {"--no-such-option", "--no-such-option"},
         {"--screenshot x.png", "--screenshot needs --seconds"},
+        {"--screenshot x.png --screenshot-stage 21", "--screenshot-stage: a tutorial stage from 0 to 20"},
+        {"--screenshot x.png --screenshot-stage -1", "--screenshot-stage: a tutorial stage from 0 to 20"},
+        {"--screenshot x.png --screenshot-stage 2.5", "--screenshot-stage: a tutorial stage from 0 to 20"},
+        {"--screenshot-stage 3", "--screenshot-stage needs --screenshot"},
     };
     for (const Case& c : cases) {
         RunResult r = RunMarquee(std::string("--headless ") + c.args);

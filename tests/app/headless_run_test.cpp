@@ -52,6 +52,45 @@ TEST(HeadlessRun, ReportHoldsTheGameAndExactTime) {
     EXPECT_EQ(game["workers"], 0);
 }
 
+// Uneven steps, as a loaded machine's frames come, still add up to the game time asked for; the
+// same seed gives the same steps.
+TEST(HeadlessRun, JitteredStepsMakeUpTheSecondsAskedFor) {
+    TempDir dir;
+    auto run = [&](const std::string& args) {
+        auto report = dir.Path() / "report.json";
+        RunResult r = RunMarquee("--headless --seconds 30 --level 1 --dt 0.05 " + args + " --data-dir " +
+                                 (dir.Path() / "save").string() + " --report " + report.string());
+        EXPECT_EQ(r.code, 0) << r.out;
+        // A status line as each tenth second passes, the last at 30.0 s.
+        size_t lines = 0;
+        for (size_t at = r.out.find(" s: cash 0, "); at != std::string::npos;
+             at = r.out.find(" s: cash 0, ", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 3u) << r.out;
+        EXPECT_TRUE(r.Says("\n30.0 s: cash 0, ")) << r.out;
+        EXPECT_TRUE(r.Says("Finished after 30.0 game seconds (done), progress saved")) << r.out;
+        return ReadJsonFile(report);
+    };
+    nlohmann::json even = run("");
+    ASSERT_TRUE(even.is_object());
+    EXPECT_EQ(even["frames"], 600);
+    // Steps of 0.005 to 0.095 s: between 316 and 6,000 of them, and not the even 600 every time.
+    bool uneven = false;
+    for (const char* seed : {"7", "8", "9"}) {
+        nlohmann::json doc = run(std::string("--dt-jitter 0.9 --seed ") + seed);
+        ASSERT_TRUE(doc.is_object()) << seed;
+        EXPECT_NEAR(doc["gameTime"].get<double>(), 30.0, 1e-6) << seed;
+        const int64_t frames = doc["frames"].get<int64_t>();
+        EXPECT_GT(frames, 316) << seed;
+        EXPECT_LT(frames, 6000) << seed;
+        uneven |= frames != 600;
+        if (seed == std::string("7")) {
+            EXPECT_EQ(run("--dt-jitter 0.9 --seed 7")["frames"], frames) << "the same seed, the same steps";
+        }
+    }
+    EXPECT_TRUE(uneven);
+}
+
 // Without --seconds the game keeps real-time pace until it is told to stop, and the stop saves.
 TEST(HeadlessRun, WithoutSecondsRunsAtRealPaceUntilInterrupted) {
     TempDir dir;

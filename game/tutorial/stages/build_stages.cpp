@@ -29,7 +29,9 @@ void TutorialBuildStage::OnStageStart() {
         return;
     }
     ArrowTarget = &site->GetNode();
-    if (site->IsComplete()) {
+    // Bought before a restart: the site loaded closed, its building standing.
+    const Building* building = site->building.Get();
+    if (site->IsComplete() || (building && building->IsBuilt())) {
         Complete();
         return;
     }

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "game/economy/resource_manager.h"
 #include "game/economy/upgrade_info.h"
+#include "game/items/resource_item.h"
 #include "game/items/stack/resource_stack.h"
 #include "game/level/game.h"
 #include "game/presentation/camera/camera_manager.h"
@@ -14,6 +15,15 @@ namespace mq {
 namespace {
 // The bundles hop a moment after the stage starts, once the hint is up.
 constexpr float CASH_SPAWN_DELAY = 0.1f;
+
+uint64_t Worth(ItemStack& pile) {
+    uint64_t sum = 0;
+    pile.Each([&sum](Item& item) {
+        if (const auto* bundle = dynamic_cast<const ResourceItem*>(&item); bundle && bundle->ResourceConfig())
+            sum += bundle->ResourceConfig()->ItemPrice;
+    });
+    return sum;
+}
 } // namespace
 
 void TutorialCashPickUpStage::OnStageLoad(ResourceStack* pile, Node* spawnPoint) {
@@ -45,10 +55,11 @@ void TutorialCashPickUpStage::OnStageStart() {
         if (Balance() >= cashSpawnAmount) Complete();
     }));
     Guide(pile->GetNode(), false, {});
-    // A game saved with the first bundles still lying on the pile restarts this stage: the
-    // cash is there already and is not put out twice.
-    if (!pile->IsEmpty()) return;
-    if (Component* host = Host()) host->StartRoutine(SpawnCash(cashSpawnAmount - Balance()));
+    // A game saved while the first bundles were on their way restarts this stage with some of
+    // the cash on the pile and some in the balance: only what is missing is put out.
+    const uint64_t there = Balance() + Worth(*pile);
+    if (there >= cashSpawnAmount) return;
+    if (Component* host = Host()) host->StartRoutine(SpawnCash(cashSpawnAmount - there));
 }
 
 Routine TutorialCashPickUpStage::SpawnCash(uint64_t amount) {
