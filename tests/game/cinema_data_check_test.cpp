@@ -264,7 +264,7 @@ private:
                 Fail("C18", (pad ? pad->SearchName() : std::string("a missing pad")) + " has no building");
     }
 
-    // C25: every saved object has its own identifier.
+    // C25: every saved object has its own identifier, every pooled template its own pool name.
     void UniqueIdentifiers() {
         std::vector<Component*> all;
         m_Run.scene->FindObjectsOfType(all);
@@ -273,6 +273,26 @@ private:
             if (auto* saved = dynamic_cast<ISavedObject*>(c); saved && saved->Queue() >= 0)
                 if (++seen[saved->SaveFileIdentifier()] == 2)
                     Fail("C25", "the save identifier \"" + saved->SaveFileIdentifier() + "\" is used twice");
+        // The pool hands out whatever it parked under a name: one template per name.
+        std::map<std::string, const PooledObject*> pooled;
+        auto pool = [&](const PooledObject* looks) {
+            if (!looks) return;
+            const auto [at, added] = pooled.emplace(looks->PoolingName(), looks);
+            if (!added && at->second != looks)
+                Fail("C25", "two templates share the pool name \"" + looks->PoolingName() + "\"");
+        };
+        if (const ItemManager* list = ItemManager::Instance())
+            for (const Ref<Item>& item : list->items)
+                pool(item.Get());
+        std::vector<ResourceStack*> cash;
+        m_Run.scene->FindObjectsOfType(cash);
+        for (const ResourceStack* pile : cash)
+            pool(pile->BundleTemplate());
+        if (const CinemaCounter* counter = m_Game.cinemaCounter.Get())
+            pool(counter->CounterConfig().ticketTemplate.Get());
+        if (const Cinema* hall = Cinema::Instance(); hall && hall->config)
+            for (const Ref<CinemaCustomer>& person : hall->config->customerTemplates)
+                pool(person.Get());
     }
 
     // The names the tutorial finds its sites and pads by.
@@ -490,9 +510,8 @@ private:
             for (size_t i = 0; i < window->m_Buttons.size(); ++i) {
                 const UpgradeButton* button = window->m_Buttons[i].Get();
                 if (!button || !button->m_Amount) continue;
-                const size_t stages = static_cast<size_t>(std::max(button->m_Amount->maxLevel, 0)) /
-                                          UpgradeButton::LEVELS_PER_STAGE +
-                                      2;
+                const auto top = static_cast<size_t>(std::max(button->m_Amount->maxLevel, 0));
+                const size_t stages = top / UpgradeButton::LEVELS_PER_STAGE + 2;
                 if (button->levelStageColors.size() < stages)
                     Fail("C19", window->GetNode().Name() + " button " + std::to_string(i + 1) + " has " +
                                     std::to_string(button->levelStageColors.size()) +
