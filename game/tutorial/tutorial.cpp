@@ -184,8 +184,7 @@ void Tutorial::ActivateTutorial() {
     if (Game* game = Game::Instance()) game->TurnEverything(true);
 }
 
-void Tutorial::OnStart() {
-    if (IsComplete()) return;
+void Tutorial::LoadTutorial() {
     if (PointingArrow* a = arrow.Get()) a->Turn(true);
     m_TutorialLoaded = true;
     LoadStage();
@@ -263,7 +262,14 @@ Routine Tutorial::StartAfter(float delay) {
 }
 
 void Tutorial::OnTick(float) {
-    if (m_IsDelay || !m_TutorialLoaded || IsComplete()) return;
+    if (IsComplete()) return;
+    // The first stage starts on the first frame, once every station has started: the hall
+    // moves its seat site on start, and that drops what subscribed to the site before.
+    if (!m_TutorialLoaded) {
+        LoadTutorial();
+        return;
+    }
+    if (m_IsDelay) return;
     TutorialStage* stage = CurrentStage();
     if (!stage) return;
     stage->OnStageUpdate();

@@ -84,7 +84,6 @@ public:
     void LoadFromMemory(const TutorialSave& save) override;
     TutorialSave GetSaveFile() override { return {m_Stage}; }
 
-    void OnStart() override;
     void OnTick(float dt) override;
 
 private:
@@ -92,6 +91,8 @@ private:
     void CreateStages();
     // Opens what the index allows; at the end, everything on and the interface away.
     void ActivateTutorial();
+    // The arrow on and the current stage started.
+    void LoadTutorial();
     void LoadStage();
     // The arrow over what the stage points at now.
     void AimArrow(const TutorialStage& stage);
