@@ -169,6 +169,7 @@ void Tutorial::ActivateTutorial() {
             });
         }
     }
+    OpenRoomsAlreadyReached();
     if (!IsComplete()) {
         ShowHint(true);
         ActivateTutorialSpecificPreRequisites();
@@ -184,8 +185,7 @@ void Tutorial::ActivateTutorial() {
     if (Game* game = Game::Instance()) game->TurnEverything(true);
 }
 
-void Tutorial::OnStart() {
-    if (IsComplete()) return;
+void Tutorial::LoadTutorial() {
     if (PointingArrow* a = arrow.Get()) a->Turn(true);
     m_TutorialLoaded = true;
     LoadStage();
@@ -214,17 +214,17 @@ void Tutorial::AimArrow(const TutorialStage& stage) {
 
 void Tutorial::ActivateTutorialSpecificPreRequisites() {
     switch (m_Stage) {
-    case 6:
+    case CINEMA_OPENS:
         if (Cinema* cinema = Cinema::Instance()) cinema->reachedRequireTutorialStage = true;
         break;
-    case 17:
+    case BOSS_ROOM_OPENS:
         if (BossRoom* boss = BossRoom::Instance()) {
             boss->UnlockRoom();
             const UpgradeInfo* open[] = {&boss->PlayerSpeed};
             boss->LockButtons(open);
         }
         break;
-    case 19:
+    case HIRING_ROOM_OPENS:
         if (HRRoom* hiring = HRRoom::Instance()) {
             hiring->UnlockRoom();
             const UpgradeInfo* open[] = {&hiring->AIPrice};
@@ -234,6 +234,15 @@ void Tutorial::ActivateTutorialSpecificPreRequisites() {
     default:
         break;
     }
+}
+
+void Tutorial::OpenRoomsAlreadyReached() {
+    // A room's own record keeps it open; one lost or written before the room opened would shut
+    // the player out of the stages that sell in it.
+    if (BossRoom* boss = BossRoom::Instance(); boss && m_Stage > BOSS_ROOM_OPENS && boss->RoomIsLocked())
+        boss->UnlockRoom();
+    if (HRRoom* hiring = HRRoom::Instance(); hiring && m_Stage > HIRING_ROOM_OPENS && hiring->RoomIsLocked())
+        hiring->UnlockRoom();
 }
 
 void Tutorial::TryIncreaseStage() {
@@ -263,7 +272,13 @@ Routine Tutorial::StartAfter(float delay) {
 }
 
 void Tutorial::OnTick(float) {
-    if (m_IsDelay || !m_TutorialLoaded || IsComplete()) return;
+    if (m_IsDelay || IsComplete()) return;
+    // The first frame's stage starts once every station of the level has run its own first
+    // step: the hall sets up its seat site then, which drops whatever listened to the site.
+    if (!m_TutorialLoaded) {
+        LoadTutorial();
+        return;
+    }
     TutorialStage* stage = CurrentStage();
     if (!stage) return;
     stage->OnStageUpdate();

@@ -67,6 +67,10 @@ public:
             .Add("arrow", &Tutorial::arrow);
     }
 
+    static constexpr int CINEMA_OPENS = 6;
+    static constexpr int BOSS_ROOM_OPENS = 17;
+    static constexpr int HIRING_ROOM_OPENS = 19;
+
     static Tutorial* Instance() { return dynamic_cast<Tutorial*>(TutorialProgress::Instance()); }
 
     // The stage being played, while the tutorial runs.
@@ -84,7 +88,6 @@ public:
     void LoadFromMemory(const TutorialSave& save) override;
     TutorialSave GetSaveFile() override { return {m_Stage}; }
 
-    void OnStart() override;
     void OnTick(float dt) override;
 
 private:
@@ -92,10 +95,13 @@ private:
     void CreateStages();
     // Opens what the index allows; at the end, everything on and the interface away.
     void ActivateTutorial();
+    void LoadTutorial();
     void LoadStage();
     // The arrow over what the stage points at now.
     void AimArrow(const TutorialStage& stage);
+    // What opens as the index reaches a stage: the cinema to customers, a staff room.
     void ActivateTutorialSpecificPreRequisites();
+    void OpenRoomsAlreadyReached();
     void TryIncreaseStage();
     Routine StartAfter(float delay);
     void ShowHint(bool show);
