@@ -12,6 +12,7 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/library/library.h"
+#include "game/core/tutorial_progress.h"
 
 namespace mq {
 namespace {
@@ -90,7 +91,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App app{"Marquee: run a cinema. Without a display the game runs headless."};
     app.set_help_flag();
     bool help = false;
-    std::string seconds, level, seed, dt, jitter, window;
+    std::string seconds, level, seed, dt, jitter, window, stage;
     app.add_flag("-h,--help", help, "Print this help and the levels, then exit");
     app.add_flag("--headless", o.headless,
                  "No window and no audio device; at real-time pace, or as fast as possible with --seconds");
@@ -107,8 +108,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
                    "Uneven headless steps: each lasts --dt times a random factor from 1-F to 1+F, drawn "
                    "from --seed (0 to 0.9; default 0)")
         ->type_name("F");
-    app.add_option("--screenshot", o.screenshot, "Write the window as PNG at the end (with --seconds)")
+    app.add_option("--screenshot", o.screenshot,
+                   "Write the window as PNG at the end (with --seconds or --screenshot-stage)")
         ->type_name("FILE");
+    app.add_option("--screenshot-stage", stage,
+                   "Take the --screenshot picture, and end the run, once the tutorial has started stage "
+                   "N and the camera is back on the player (20: the tutorial is over)")
+        ->type_name("N");
     app.add_option("--window", window, "Window size as WxH, e.g. 1280x720")->type_name("WxH");
     app.add_flag("--log", o.log, "Write the log to standard error");
     app.add_option("--report", o.report, "Write a JSON summary of the run to this file")->type_name("FILE");
@@ -165,9 +171,24 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         o.windowWidth = w;
         o.windowHeight = h;
     }
-    if (!o.screenshot.empty() && !o.seconds) {
-        std::fprintf(stderr,
-                     "marquee: --screenshot needs --seconds: the picture is taken when the run ends\n");
+    if (!stage.empty()) {
+        std::optional<int> s = ParseWhole<int>(stage);
+        if (!s || *s < 0 || *s > TutorialProgress::STAGE_COUNT)
+            return Refuse("--screenshot-stage",
+                          "a tutorial stage from 0 to " + std::to_string(TutorialProgress::STAGE_COUNT) +
+                              " (" + std::to_string(TutorialProgress::STAGE_COUNT) +
+                              ": the tutorial is over)",
+                          stage);
+        if (o.screenshot.empty()) {
+            std::fprintf(stderr,
+                         "marquee: --screenshot-stage needs --screenshot, the file for the picture\n");
+            return 2;
+        }
+        o.screenshotStage = *s;
+    }
+    if (!o.screenshot.empty() && !o.seconds && !o.screenshotStage) {
+        std::fprintf(stderr, "marquee: --screenshot needs --seconds or --screenshot-stage: the picture is "
+                             "taken when the run ends\n");
         return 2;
     }
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();

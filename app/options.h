@@ -20,6 +20,7 @@ struct Options {
     double dt = 1.0 / 120.0;
     double dtJitter = 0; // headless steps last dt times 1 - dtJitter to 1 + dtJitter
     std::string screenshot;
+    std::optional<int> screenshotStage; // the picture waits for this tutorial stage instead
     int windowWidth = 1280, windowHeight = 720;
     bool log = false;
     std::string report;

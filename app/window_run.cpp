@@ -9,6 +9,7 @@
 
 #include "app/notice_banner.h"
 #include "app/run_loop.h"
+#include "app/stage_shot.h"
 #include "engine/audio/audio_service.h"
 #include "engine/audio/haptics.h"
 #include "engine/frontend/audio_openal.h"
@@ -79,13 +80,23 @@ int RunWindow(Scene& scene, const Options& o, Frontend& frontend) {
     NoticeBanner notices(std::chrono::steady_clock::now());
     RunStats stats;
     float dt = 1.0f / 120.0f;
+    bool ended = false;      // --seconds or --screenshot-stage ended the run
+    bool shotMissed = false; // time ran out before the tutorial showed the stage for the picture
     while (!quit && !StopRequested()) {
         if (!frontend.PumpEvents(input)) break;
         scene.StepFrame(std::clamp(dt, 0.0f, MAX_FRAME));
         notices.Draw(frontend.Overlay(), window.PixelSize(), std::chrono::steady_clock::now());
         frontend.Render(&scene);
-        if (o.seconds && scene.Time() >= *o.seconds) {
-            if (!o.screenshot.empty()) {
+        const bool stageShown = o.screenshotStage && ShowsTutorialStage(*o.screenshotStage);
+        if (stageShown || (o.seconds && scene.Time() >= *o.seconds)) {
+            ended = true;
+            if (o.screenshotStage && !stageShown) {
+                std::fprintf(stderr,
+                             "marquee: --screenshot-stage: the tutorial did not show stage %d within %g game "
+                             "seconds; no picture\n",
+                             *o.screenshotStage, *o.seconds);
+                shotMissed = true;
+            } else if (!o.screenshot.empty()) {
                 std::string error;
                 if (!frontend.SaveScreenshot(o.screenshot, error)) {
                     std::fprintf(stderr, "marquee: --screenshot: cannot write %s: %s\n", o.screenshot.c_str(),
@@ -98,7 +109,7 @@ int RunWindow(Scene& scene, const Options& o, Frontend& frontend) {
         }
         dt = frontend.Present();
     }
-    stats.stopped = !o.seconds || scene.Time() < *o.seconds;
+    stats.stopped = !ended;
     stats.progressSaved = EndAndSave(scene, paused); // a window that was closed has paused already
     stats.gameSeconds = scene.Time();
     stats.frames = scene.GetClock().frameCount;
@@ -106,7 +117,7 @@ int RunWindow(Scene& scene, const Options& o, Frontend& frontend) {
     std::printf("%s\n", Summary(scene, stats, o.log).c_str());
     if (std::string bot = AutoplaySummary(scene); !bot.empty()) std::printf("%s\n", bot.c_str());
     if (!o.report.empty() && !WriteReport(o.report, scene, stats)) return 1;
-    return stats.progressSaved ? 0 : 1;
+    return stats.progressSaved && !shotMissed ? 0 : 1;
 }
 
 } // namespace mq

@@ -12,7 +12,8 @@ class Frontend;
 // usable OpenGL, so the caller can run headless instead.
 std::unique_ptr<Frontend> OpenWindow(const Options& o);
 
-// Plays in the window until it is closed, a stop signal arrives, or --seconds have passed.
+// Plays in the window until it is closed, a stop signal arrives, --seconds have passed, or the
+// tutorial shows the --screenshot-stage.
 int RunWindow(Scene& scene, const Options& o, Frontend& frontend);
 
 } // namespace mq

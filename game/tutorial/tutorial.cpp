@@ -100,13 +100,13 @@ void Tutorial::CreateStages() {
         pickUpDisksForShipping.OnStageLoad(discPile, carried, ItemVersion::MovieDisc, 4);
         placeDisksForShipping.OnStageLoad(shipping ? shipping->InputStack.Get() : nullptr,
                                           ItemVersion::MovieDisc, 4);
-        // The box stages name discs too: they count the pile and the load, not the kind.
+        // The box stages count boxes: discs still in hand from the stage before are no box.
         fabricateDiskBoxForShipping.OnStageLoad(shipping ? shipping->trigger.Get() : nullptr,
                                                 shipping ? shipping->OutputStack.Get() : nullptr,
-                                                ItemVersion::MovieDisc, 1);
+                                                ItemVersion::Box, 1);
         pickUpDiskBoxForShipping.OnStageLoad(shipping ? shipping->OutputStack.Get() : nullptr, carried,
-                                             ItemVersion::MovieDisc, 1);
-        placeDiskBoxForShipping.OnStageLoad(ShippingStation::Instance(), ItemVersion::MovieDisc, 1);
+                                             ItemVersion::Box, 1);
+        placeDiskBoxForShipping.OnStageLoad(ShippingStation::Instance(), ItemVersion::Box, 1);
         waitForCounterWorker.OnStageLoad(
             Pad(*game, "Cinema_Counter_Upgrade"),
             {Pad(*game, "Movie_Projector_Upgrade"), Site(*game, "Chair_Builder")});

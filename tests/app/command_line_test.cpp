@@ -29,6 +29,10 @@ TEST(CommandLine, BadValuesAreRefusedInPlainWords) {
         {"--window 640x360x2", "--window: a size as WxH"},
         {"--no-such-option", "--no-such-option"},
         {"--screenshot x.png", "--screenshot needs --seconds"},
+        {"--screenshot x.png --screenshot-stage 21", "--screenshot-stage: a tutorial stage from 0 to 20"},
+        {"--screenshot x.png --screenshot-stage -1", "--screenshot-stage: a tutorial stage from 0 to 20"},
+        {"--screenshot x.png --screenshot-stage 2.5", "--screenshot-stage: a tutorial stage from 0 to 20"},
+        {"--screenshot-stage 3", "--screenshot-stage needs --screenshot"},
     };
     for (const Case& c : cases) {
         RunResult r = RunMarquee(std::string("--headless ") + c.args);

@@ -21,8 +21,9 @@ struct RunResult {
 
 inline const std::string MARQUEE = std::string(MARQUEE_BIN_DIR) + "/app/marquee";
 
-inline RunResult RunMarquee(const std::string& args) {
-    std::string cmd = MARQUEE + " " + args + " 2>&1";
+// Runs a shell command line, with its standard error in its output.
+inline RunResult RunCommand(const std::string& line) {
+    std::string cmd = line + " 2>&1";
     RunResult r;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return r;
@@ -33,6 +34,18 @@ inline RunResult RunMarquee(const std::string& args) {
     int status = pclose(pipe);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+inline RunResult RunMarquee(const std::string& args) {
+    return RunCommand(MARQUEE + " " + args);
+}
+
+// In a window on a virtual display of 1280x720, drawn by the software GL driver. That driver is
+// unloaded before a leak check could name what it keeps, so leak checking is off for the run.
+inline RunResult RunMarqueeInWindow(const std::string& args) {
+    return RunCommand(
+        "LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " +
+        MARQUEE + " " + args);
 }
 
 inline nlohmann::json ReadJsonFile(const std::filesystem::path& path) {

@@ -15,10 +15,6 @@ namespace mq {
 
 MQ_REGISTER_COMPONENT(UpgradeButton);
 
-namespace {
-constexpr size_t LEVELS_PER_STAGE = 5;
-}
-
 void UpgradeButton::OnCreate() {
     if (!button) button = GetComponent<UiButton>();
     if (!group) group = GetComponent<UiGroup>();

@@ -27,6 +27,9 @@ class UpgradeWindow;
 class UpgradeButton : public Component {
     MQ_COMPONENT(UpgradeButton)
 public:
+    // The pips show the level within its stage of five; each stage has its own colour.
+    static constexpr size_t LEVELS_PER_STAGE = 5;
+
     Ref<UiText> priceText;
     Ref<UiText> displayText;
     Ref<UiText> levelText; // optional: "Level 3"

@@ -72,12 +72,14 @@ void TutorialPickUpStage::OnStageStart() {
     ArrowTarget = &pile->GetNode();
     Hook(inventory->OnChange.Subscribe([this] { Check(); }));
     Guide(pile->GetNode(), false, {});
-    if (inventory->IsValidItem(m_itemVersion)) Check();
+    Check(); // a load of the kind already in hand counts at once
 }
 
 void TutorialPickUpStage::Check() {
+    // Only the stage's kind counts: trash or discs in hand are not the load it asks for.
     const BaseInventory* inventory = m_inventory.Get();
-    if (inventory && inventory->ItemCount() >= m_itemCount) Complete();
+    if (inventory && inventory->IsValidItem(m_itemVersion) && inventory->ItemCount() >= m_itemCount)
+        Complete();
 }
 
 void TutorialPlaceItemStage::OnStageLoad(ItemStack* pile, ItemVersion version, int count) {

@@ -1,0 +1,68 @@
+// The tutorial's box stages on the cinema level, played through the stick: discs still in hand
+// when the discs are placed are no box, so "pack a box" and "pick up the box" wait for a box.
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "game/core/save/save_manager.h"
+#include "game/tutorial/tutorial.h"
+#include "tests/game/shipping_test_kit.h"
+
+namespace mq::test {
+namespace {
+
+TEST(TutorialBoxStages, DiscsLeftInHandPassNeitherThePackingNorTheBoxPickUp) {
+    DataLibrary data{DataLibrary::DefaultRoot()};
+    PrefStore prefs = PrefStore::OpenInMemory();
+    LogCapture log;
+    prefs.SetString(SaveManager::GetKey(CINEMA_LEVEL),
+                    R"({"Data":{"__Tutorial":"{\"Stage\":11}","Bld_Camera_1":"{\"Level\":1}",)"
+                    R"("Bld_Shipping":"{\"Level\":1}"}})");
+    ShippingRun run(data, prefs, FilmSetRun::TUTORIAL_FROM_SAVE);
+    Tutorial* tutorial = Tutorial::Instance();
+    ASSERT_NE(tutorial, nullptr);
+    run.scene->Step(4.0); // the camera shows the pile and comes back
+    ASSERT_EQ(tutorial->Stage(), 11);
+
+    const BaseInventory* carried = run.player->Inventory.Get();
+    auto steerInto = [&](const InvTrigger& zone) {
+        const auto& on = zone.Objects;
+        return run.SteerTo(
+            zone.GetTransform().Position(),
+            [&] { return std::find(on.begin(), on.end(), carried) != on.end(); }, 25);
+    };
+    // More discs in hand than the stage asks to place: one is still carried when it completes.
+    ItemStack* lens = run.Camera(1)->Factory.Get();
+    for (int i = 0; i < 5; ++i)
+        lens->CreateObject(*run.disc, nullptr, false);
+    ASSERT_TRUE(steerInto(*lens->Trigger));
+    for (int i = 0; i < 20 && carried->ItemCount() < 5; ++i)
+        run.scene->Step(0.25);
+    ASSERT_EQ(carried->ItemCount(), 5);
+    ASSERT_TRUE(steerInto(*run.counter->InputStack->Trigger));
+    for (int i = 0; i < 40 && tutorial->Stage() == 11; ++i)
+        run.scene->Step(0.05);
+    ASSERT_EQ(tutorial->Stage(), 12) << "four discs are placed";
+    run.scene->Step(0.5);
+    EXPECT_EQ(run.counter->OutputStack->ItemCount(), 0);
+    EXPECT_EQ(tutorial->Stage(), 12) << "no box is packed yet";
+
+    // Packing at the counter makes the box; the box picked up, not a disc, ends the pick-up.
+    ASSERT_TRUE(run.SteerTo(
+        run.counter->trigger->GetTransform().Position(),
+        [&] { return FilmSetRun::Inside(*run.counter->trigger, run.player); }, 25));
+    for (int i = 0; i < 120 && tutorial->Stage() == 12; ++i)
+        run.scene->Step(0.25);
+    ASSERT_EQ(tutorial->Stage(), 13) << "a box is packed";
+    EXPECT_GE(run.counter->OutputStack->ItemCount(), 1);
+    ASSERT_TRUE(steerInto(*run.counter->OutputStack->Trigger));
+    for (int i = 0; i < 20 && tutorial->Stage() == 13; ++i)
+        run.scene->Step(0.25);
+    EXPECT_EQ(tutorial->Stage(), 14);
+    EXPECT_TRUE(carried->IsValidItem(ItemVersion::Box));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
+}
+
+} // namespace
+} // namespace mq::test
