@@ -169,7 +169,6 @@ void Tutorial::ActivateTutorial() {
             });
         }
     }
-    OpenRoomsAlreadyReached();
     if (!IsComplete()) {
         ShowHint(true);
         ActivateTutorialSpecificPreRequisites();
@@ -236,15 +235,6 @@ void Tutorial::ActivateTutorialSpecificPreRequisites() {
     }
 }
 
-void Tutorial::OpenRoomsAlreadyReached() {
-    // A room's own record keeps it open; one lost or written before the room opened would shut
-    // the player out of the stages that sell in it.
-    if (BossRoom* boss = BossRoom::Instance(); boss && m_Stage > BOSS_ROOM_OPENS && boss->RoomIsLocked())
-        boss->UnlockRoom();
-    if (HRRoom* hiring = HRRoom::Instance(); hiring && m_Stage > HIRING_ROOM_OPENS && hiring->RoomIsLocked())
-        hiring->UnlockRoom();
-}
-
 void Tutorial::TryIncreaseStage() {
     ++m_Stage;
     onStageComplete();
@@ -290,10 +280,14 @@ void Tutorial::OnTick(float) {
 }
 
 void Tutorial::Skip() {
-    if (IsComplete()) return;
-    // The stages already played have completed; each one left completes once, in order.
-    for (size_t i = static_cast<size_t>(m_Stage); i < m_Stages.size(); ++i)
-        m_Stages[i]->OnStageSkip();
+    // Each stage left completes as it becomes the current one. One that waits for its own event
+    // (a started customer or ticket stage) holds the rest: skipped before their turn they would
+    // have completed already, and never move the tutorial on when it comes.
+    while (!IsComplete()) {
+        const int before = m_Stage;
+        if (TutorialStage* stage = CurrentStage()) stage->OnStageSkip();
+        if (m_Stage == before) break;
+    }
 }
 
 } // namespace mq

@@ -77,7 +77,8 @@ public:
     TutorialStage* CurrentStage() const;
     // Waiting out the delay before the next stage.
     bool IsDelaying() const { return m_IsDelay; }
-    // Completes every stage not yet done, in order (a debugging aid).
+    // Completes every stage not yet done, in order, up to one that waits for its own event (a
+    // debugging aid).
     void Skip();
 
     // The last to load: every site, pad and station is in place.
@@ -101,7 +102,6 @@ private:
     void AimArrow(const TutorialStage& stage);
     // What opens as the index reaches a stage: the cinema to customers, a staff room.
     void ActivateTutorialSpecificPreRequisites();
-    void OpenRoomsAlreadyReached();
     void TryIncreaseStage();
     Routine StartAfter(float delay);
     void ShowHint(bool show);

@@ -145,9 +145,12 @@ TEST_F(TutorialDirectorTest, TheCinemaAndTheStaffRoomsOpenAtTheirStages) {
     for (const int stage : {5, 6, 16, 17, 18, 19, Tutorial::STAGE_COUNT}) {
         SCOPED_TRACE("stage " + std::to_string(stage));
         PrefStore prefs = PrefStore::OpenInMemory();
-        SeedTutorial(prefs, stage,
-                     stage < 6 ? SavedRecords{FIRST_CAMERA_BUILT}
-                               : SavedRecords{FIRST_CAMERA_BUILT, FIRST_SEAT_BUILT, SHIPPING_BUILT});
+        // Past a room's stage its own record keeps it open.
+        SavedRecords saved{FIRST_CAMERA_BUILT};
+        if (stage >= 6) saved.insert(saved.end(), {FIRST_SEAT_BUILT, SHIPPING_BUILT});
+        if (stage > 17) saved.push_back({"__Boss_Room", R"({"lockStatus":false})"});
+        if (stage > 19) saved.push_back({"__HR_Room", R"({"lockStatus":false})"});
+        SeedTutorial(prefs, stage, saved);
         FilmSetRun run(data, prefs, FilmSetRun::TUTORIAL_FROM_SAVE);
         run.scene->Step(0.2);
         const BossRoom* boss = BossRoom::Instance();
@@ -198,6 +201,42 @@ TEST_F(TutorialDirectorTest, AStageShowsItsHintAndPlacesTheArrowAsAuthored) {
         const glm::vec3 at = tutorial->arrow->GetTransform().Position();
         EXPECT_NEAR(glm::distance(at, expected), 0.0f, 1e-4f) << "offset " << c.useOffset;
     }
+}
+
+// Skipping completes the stages in order and builds what the build stages ask for; a started
+// customer stage still waits for its camera glide, and the stages after it are played as usual.
+TEST_F(TutorialDirectorTest, SkippingCompletesTheStagesInTurnUpToOneThatWaitsForItsOwnEvent) {
+    {
+        PrefStore prefs = PrefStore::OpenInMemory();
+        SeedTutorial(prefs, 0);
+        FilmSetRun run(data, prefs, FilmSetRun::TUTORIAL_FROM_SAVE);
+        run.scene->Step(0.2);
+        Tutorial::Instance()->Skip();
+        EXPECT_TRUE(Tutorial::Instance()->IsComplete());
+        run.scene->Step(1.5);
+        EXPECT_TRUE(run.Camera(1)->IsBuilt());
+        EXPECT_TRUE(run.game->shippingCounter->IsBuilt());
+    }
+    PrefStore prefs = PrefStore::OpenInMemory();
+    SeedTutorial(prefs, 6, {FIRST_CAMERA_BUILT, FIRST_SEAT_BUILT});
+    FilmSetRun run(data, prefs, FilmSetRun::TUTORIAL_FROM_SAVE);
+    const CameraManager* rig = CameraManager::Instance();
+    for (int frame = 0; !rig->IsInputLocked() && frame * FILM_STEP < 10; ++frame)
+        run.scene->StepFrame(FILM_STEP);
+    ASSERT_TRUE(rig->IsInputLocked()) << "the camera shows the first customer";
+    Tutorial::Instance()->Skip();
+    EXPECT_EQ(Stage(), 6);
+    EXPECT_FALSE(run.game->shippingCounter->IsBuilt()) << "later stages are left to be played";
+    for (int frame = 0; Stage() == 6 && frame * FILM_STEP < 10; ++frame)
+        run.scene->StepFrame(FILM_STEP);
+    ASSERT_EQ(Stage(), 7);
+    run.scene->Step(0.5);
+    const PlayerTrigger& desk = *run.game->cinemaCounter->trigger;
+    ASSERT_TRUE(run.SteerTo(
+        desk.GetTransform().Position(), [&] { return FilmSetRun::Inside(desk, run.player); }, 25));
+    for (int frame = 0; Stage() == 7 && frame * FILM_STEP < 8; ++frame)
+        run.scene->StepFrame(FILM_STEP);
+    EXPECT_EQ(Stage(), 8) << "the ticket stage still moves the tutorial on";
 }
 
 } // namespace
