@@ -262,13 +262,14 @@ Routine Tutorial::StartAfter(float delay) {
 }
 
 void Tutorial::OnTick(float) {
-    if (m_IsDelay || IsComplete()) return;
-    // The first frame's stage starts once every station of the level has run its own first
-    // step: the hall sets up its seat site then, which drops whatever listened to the site.
+    if (IsComplete()) return;
+    // The first stage starts on the first frame, once every station has started: the hall
+    // moves its seat site on start, and that drops what subscribed to the site before.
     if (!m_TutorialLoaded) {
         LoadTutorial();
         return;
     }
+    if (m_IsDelay) return;
     TutorialStage* stage = CurrentStage();
     if (!stage) return;
     stage->OnStageUpdate();

@@ -96,6 +96,7 @@ private:
     void CreateStages();
     // Opens what the index allows; at the end, everything on and the interface away.
     void ActivateTutorial();
+    // The arrow on and the current stage started.
     void LoadTutorial();
     void LoadStage();
     // The arrow over what the stage points at now.

@@ -20,6 +20,10 @@ void PopUp(Node& node) {
 }
 } // namespace
 
+void TutorialBuildStage::OnStageLoad(Builder* site) {
+    m_Builder = site;
+}
+
 void TutorialBuildStage::OnStageStart() {
     TutorialStage::OnStageStart();
     Builder* site = m_Builder.Get();
@@ -45,6 +49,10 @@ void TutorialBuildStage::OnStageStart() {
 void TutorialBuildStage::OnStageSkip() {
     if (Builder* site = m_Builder.Get()) site->ForceBuild();
     if (!StageStarted) Complete();
+}
+
+void TutorialUpgradeStage::OnStageLoad(UpgradeObject* pad) {
+    m_Upgrade = pad;
 }
 
 void TutorialUpgradeStage::OnStageStart() {

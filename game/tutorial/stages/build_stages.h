@@ -10,7 +10,7 @@ class UpgradeObject;
 class TutorialBuildStage : public TutorialStage {
 public:
     static void Describe(Fields<TutorialBuildStage>& f) { DescribeStage(f); }
-    void OnStageLoad(Builder* site) { m_Builder = site; }
+    void OnStageLoad(Builder* site);
     void OnStageStart() override;
     // Builds the site outright.
     void OnStageSkip() override;
@@ -23,7 +23,7 @@ private:
 class TutorialUpgradeStage : public TutorialStage {
 public:
     static void Describe(Fields<TutorialUpgradeStage>& f) { DescribeStage(f); }
-    void OnStageLoad(UpgradeObject* pad) { m_Upgrade = pad; }
+    void OnStageLoad(UpgradeObject* pad);
     void OnStageStart() override;
     // Buys the upgrade outright.
     void OnStageSkip() override;

@@ -1,5 +1,4 @@
-// The tutorial's box stages on the cinema level, played through the stick: discs still in hand
-// when the discs are placed are no box, so "pack a box" and "pick up the box" wait for a box.
+// Tutorial stages resumed from a save on the cinema level and played on through the stick.
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -12,10 +11,38 @@
 namespace mq::test {
 namespace {
 
-TEST(TutorialBoxStages, DiscsLeftInHandPassNeitherThePackingNorTheBoxPickUp) {
+struct TutorialResumedPlay : ::testing::Test {
     DataLibrary data{DataLibrary::DefaultRoot()};
     PrefStore prefs = PrefStore::OpenInMemory();
     LogCapture log;
+};
+
+// The hall moves its seat site when it starts; the seat stage must still hear the purchase.
+TEST_F(TutorialResumedPlay, TheSeatStageResumedFromASaveEndsWhenTheSeatIsBought) {
+    prefs.SetString(SaveManager::GetKey(CINEMA_LEVEL),
+                    R"({"Data":{"__Tutorial":"{\"Stage\":5}","Bld_Camera_1":"{\"Level\":1}",)"
+                    R"("__Resource_Manager":"{\"Resources\":{\"Cash\":{\"Amount\":30,\"Limit\":0}}}"}})");
+    FilmSetRun run(data, prefs, FilmSetRun::TUTORIAL_FROM_SAVE);
+    Tutorial* tutorial = Tutorial::Instance();
+    ASSERT_NE(tutorial, nullptr);
+    run.scene->Step(4.0); // the camera shows the site and comes back
+    ASSERT_EQ(tutorial->Stage(), 5);
+    Builder* chair = nullptr;
+    for (const Ref<Builder>& site : run.game->Builders)
+        if (site && site->SearchName() == "Chair_Builder") chair = site.Get();
+    ASSERT_NE(chair, nullptr);
+    ASSERT_TRUE(chair->IsActive());
+    ASSERT_TRUE(run.SteerTo(
+        chair->GetTransform().Position(),
+        [&] { return FilmSetRun::Inside(*chair->receiver->trigger, run.player); }, 30));
+    for (int i = 0; i < 40 && tutorial->Stage() == 5; ++i)
+        run.scene->Step(0.25);
+    EXPECT_EQ(tutorial->Stage(), 6) << "cash " << run.Cash();
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
+}
+
+// Discs still in hand when four are placed are no box: packing and the pick-up wait for one.
+TEST_F(TutorialResumedPlay, DiscsLeftInHandPassNeitherThePackingNorTheBoxPickUp) {
     prefs.SetString(SaveManager::GetKey(CINEMA_LEVEL),
                     R"({"Data":{"__Tutorial":"{\"Stage\":11}","Bld_Camera_1":"{\"Level\":1}",)"
                     R"("Bld_Shipping":"{\"Level\":1}"}})");
