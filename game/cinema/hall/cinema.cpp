@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/rotation.h"
@@ -176,8 +177,7 @@ size_t Cinema::Capacity() const {
     return places + 2 * Chairs.size();
 }
 
-bool Cinema::LoadCustomer(const nlohmann::json& record, size_t index) {
-    CustomerSave save;
+bool Cinema::ReadCustomer(const nlohmann::json& record, size_t index, CustomerSave& save) {
     std::string error;
     if (!ReadSaveRecord(record.dump(), save, error)) {
         Log::Error("__Cinema: customer record {} cannot be read ({}); it is dropped", index, error);
@@ -203,9 +203,7 @@ bool Cinema::LoadCustomer(const nlohmann::json& record, size_t index) {
             Log::Error("__Cinema: customer record {} asks for {} snacks; it asks afresh", index, *request);
             *request = -1;
         }
-    mq::CustomerQueue* line = CustomerQueue.Get();
-    const bool satisfied = save.Progress >= 1;
-    if (!save.IsInQueue && !satisfied && !save.OccupiedChair.empty()) {
+    if (!save.IsInQueue && save.Progress < 1 && !save.OccupiedChair.empty()) {
         const CinemaChair* seat = static_cast<CinemaChair*>(SeatNamed(save.OccupiedChair));
         const char* problem = !seat                ? "does not exist"
                               : !seat->IsBuilt()   ? "is not built"
@@ -217,16 +215,11 @@ bool Cinema::LoadCustomer(const nlohmann::json& record, size_t index) {
             return false;
         }
     }
-    if (!save.IsInQueue && !satisfied && save.OccupiedChair.empty() && !FreeChair()) {
-        // It was walking to a seat that is not free any more: back to the end of the line, or out.
-        if (line && line->HasSpace()) {
-            save.IsInQueue = true;
-        } else {
-            Log::Warning("__Cinema: customer record {} walked to a seat, and no seat is free; it leaves",
-                         index);
-            save.Progress = 1;
-        }
-    }
+    return true;
+}
+
+bool Cinema::PlaceCustomer(const CustomerSave& save, size_t index) {
+    mq::CustomerQueue* line = CustomerQueue.Get();
     if (save.IsInQueue && !(line && line->HasSpace())) {
         Log::Error("__Cinema: customer record {} waits in a line that is full; it is dropped", index);
         return false;
@@ -245,8 +238,31 @@ void Cinema::LoadFromMemory(const CinemaSave& save) {
     if (count > capacity)
         Log::Error("__Cinema: {} customer records are more than the hall holds ({}); the last {} are dropped",
                    count, capacity, count - capacity);
-    for (size_t i = 0; i < count && i < capacity; ++i)
-        LoadCustomer(save.CustomerSaves[i], i);
+    // Someone who was walking to a seat that is no longer free must not push ahead of the saved
+    // line, nor take a place one of its customers needs: it goes behind them, or out.
+    std::vector<std::pair<size_t, CustomerSave>> seatless;
+    for (size_t i = 0; i < count && i < capacity; ++i) {
+        CustomerSave record;
+        if (!ReadCustomer(save.CustomerSaves[i], i, record)) continue;
+        const bool walkingToSeat = !record.IsInQueue && record.Progress < 1 && record.OccupiedChair.empty();
+        if (walkingToSeat && !FreeChair())
+            seatless.emplace_back(i, std::move(record));
+        else
+            PlaceCustomer(record, i);
+    }
+    const mq::CustomerQueue* line = CustomerQueue.Get();
+    for (auto& [i, record] : seatless) {
+        if (line && line->HasSpace()) {
+            Log::Warning("__Cinema: customer record {} walked to a seat, and no seat is free; it waits at "
+                         "the end of the line",
+                         i);
+            record.IsInQueue = true;
+        } else {
+            Log::Warning("__Cinema: customer record {} walked to a seat, and no seat is free; it leaves", i);
+            record.Progress = 1;
+        }
+        PlaceCustomer(record, i);
+    }
     reachedRequireTutorialStage = save.ReachedTutorialStage;
 }
 

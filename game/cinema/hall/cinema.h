@@ -10,6 +10,7 @@
 #include "engine/routine/routine.h"
 #include "game/buildings/builder.h"
 #include "game/characters/customer/customer_queue.h"
+#include "game/characters/customer/customer_save.h"
 #include "game/characters/customer/customer_venue.h"
 #include "game/cinema/hall/cinema_chair.h"
 #include "game/cinema/hall/cinema_config.h"
@@ -111,8 +112,10 @@ private:
     CinemaCustomer* SpawnAtEntrance(const CinemaCustomer& customerTemplate);
     // How many customers a saved hall can hold at once.
     size_t Capacity() const;
-    // Reads one customer record; false, naming why, when it is dropped.
-    bool LoadCustomer(const nlohmann::json& record, size_t index);
+    // Reads and checks one customer record; false, naming why, when it is dropped.
+    bool ReadCustomer(const nlohmann::json& record, size_t index, CustomerSave& save);
+    // Brings a checked customer in where its record puts it; false, naming why, when it cannot.
+    bool PlaceCustomer(const CustomerSave& save, size_t index);
 
     std::vector<CinemaCustomer*> m_Collected; // reused by every save
     Subscription m_StageChanges;

@@ -1,6 +1,7 @@
 // The hall's record: every customer in it, seated first, then those walking, then the line head
 // first; restored where they were after a restart; damaged and hostile records load what is
 // sane and say what they dropped.
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -181,6 +182,63 @@ TEST_F(HallSaveTest, AHostileRecordBringsInNoMoreThanTheLineAndTheSeatsHold) {
     run.scene->Step(30);
     EXPECT_EQ(run.Customers().size(), 7u) << "the three who had finished walked out";
 }
+
+// Resumed with the line full: everyone in it comes back in order, whoever cannot be placed is
+// told of and leaves, and the player at the desk goes on selling tickets.
+struct FullLineCase {
+    const char* name;
+    int seated;      // customers on seats 1.., every seat built taken
+    bool walking;    // one more walking to a seat that is now taken
+    int queued;      // line records, past the line's places by `queued - places`
+    int lineAfter;   // who stands in the line once loaded
+    const char* log; // what is said about the one left over
+};
+
+class HallFullLine : public HallSaveTest, public ::testing::WithParamInterface<FullLineCase> {};
+
+TEST_P(HallFullLine, TheRestoredLineKeepsBeingServed) {
+    const FullLineCase& c = GetParam();
+    HallRun run(data, prefs);
+    Quiet(run);
+    const int places = static_cast<int>(run.line->Points().size());
+    ASSERT_EQ(places, 7) << "the level's line";
+    run.BuildSeats(c.seated);
+    std::vector<std::string> records;
+    for (int k = 1; k <= c.seated; ++k)
+        records.push_back(Customer(false, "Bld_Seat_0" + std::to_string(k), 0.5f));
+    if (c.walking) records.push_back(Customer(false, "", 0));
+    for (int i = 0; i < c.queued; ++i)
+        records.push_back(Customer(true, "", 0, false));
+    ASSERT_TRUE(Load(run, records));
+    ASSERT_EQ(static_cast<int>(run.line->Customers.size()), c.lineAfter);
+    // The saved line first, head first; anyone sent back from a seat behind it.
+    for (int i = 0; i < c.lineAfter; ++i)
+        EXPECT_EQ(run.line->Customers[static_cast<size_t>(i)]->HasPaid, i >= std::min(c.queued, places))
+            << "place " << i;
+    EXPECT_TRUE(log.Contains(c.log)) << log.Text();
+    // The seated ones are on a film that does not play; room is made next to them.
+    run.Seat(c.seated + 1)->Build(true);
+    run.Seat(c.seated + 2)->Build(true);
+    const uint64_t before = run.counter->Served();
+    ASSERT_TRUE(run.SteerTo(
+        run.counter->trigger->GetTransform().Position(),
+        [&] { return test::FilmSetRun::Inside(*run.counter->trigger, run.player); }, 15));
+    EXPECT_TRUE(run.StepUntil([&] { return run.counter->Served() >= before + 2; }, 20))
+        << "tickets sold after the load: " << run.counter->Served() - before;
+    EXPECT_TRUE(run.Seat(c.seated + 1)->IsOccupied() && run.Seat(c.seated + 2)->IsOccupied());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, HallFullLine,
+    ::testing::Values(
+        FullLineCase{"OneMoreThanTheLineHolds", 0, false, 8, 7,
+                     "customer record 7 waits in a line that is full; it is dropped"},
+        FullLineCase{"AWalkerWhoseSeatIsTakenBeforeAFullLine", 2, true, 7, 7,
+                     "customer record 2 walked to a seat, and no seat is free; it leaves"},
+        FullLineCase{
+            "AWalkerWhoseSeatIsTakenBeforeAShortLine", 2, true, 3, 4,
+            "customer record 2 walked to a seat, and no seat is free; it waits at the end of the line"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace mq
