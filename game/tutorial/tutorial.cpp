@@ -213,17 +213,17 @@ void Tutorial::AimArrow(const TutorialStage& stage) {
 
 void Tutorial::ActivateTutorialSpecificPreRequisites() {
     switch (m_Stage) {
-    case 6:
+    case CINEMA_OPENS:
         if (Cinema* cinema = Cinema::Instance()) cinema->reachedRequireTutorialStage = true;
         break;
-    case 17:
+    case BOSS_ROOM_OPENS:
         if (BossRoom* boss = BossRoom::Instance()) {
             boss->UnlockRoom();
             const UpgradeInfo* open[] = {&boss->PlayerSpeed};
             boss->LockButtons(open);
         }
         break;
-    case 19:
+    case HIRING_ROOM_OPENS:
         if (HRRoom* hiring = HRRoom::Instance()) {
             hiring->UnlockRoom();
             const UpgradeInfo* open[] = {&hiring->AIPrice};
@@ -281,10 +281,14 @@ void Tutorial::OnTick(float) {
 }
 
 void Tutorial::Skip() {
-    if (IsComplete()) return;
-    // The stages already played have completed; each one left completes once, in order.
-    for (size_t i = static_cast<size_t>(m_Stage); i < m_Stages.size(); ++i)
-        m_Stages[i]->OnStageSkip();
+    // Each stage left completes as it becomes the current one. One that waits for its own event
+    // (a started customer or ticket stage) holds the rest: skipped before their turn they would
+    // have completed already, and never move the tutorial on when it comes.
+    while (!IsComplete()) {
+        const int before = m_Stage;
+        if (TutorialStage* stage = CurrentStage()) stage->OnStageSkip();
+        if (m_Stage == before) break;
+    }
 }
 
 } // namespace mq

@@ -67,13 +67,18 @@ public:
             .Add("arrow", &Tutorial::arrow);
     }
 
+    static constexpr int CINEMA_OPENS = 6;
+    static constexpr int BOSS_ROOM_OPENS = 17;
+    static constexpr int HIRING_ROOM_OPENS = 19;
+
     static Tutorial* Instance() { return dynamic_cast<Tutorial*>(TutorialProgress::Instance()); }
 
     // The stage being played, while the tutorial runs.
     TutorialStage* CurrentStage() const;
     // Waiting out the delay before the next stage.
     bool IsDelaying() const { return m_IsDelay; }
-    // Completes every stage not yet done, in order (a debugging aid).
+    // Completes every stage not yet done, in order, up to one that waits for its own event (a
+    // debugging aid).
     void Skip();
 
     // The last to load: every site, pad and station is in place.
@@ -96,6 +101,7 @@ private:
     void LoadStage();
     // The arrow over what the stage points at now.
     void AimArrow(const TutorialStage& stage);
+    // What opens as the index reaches a stage: the cinema to customers, a staff room.
     void ActivateTutorialSpecificPreRequisites();
     void TryIncreaseStage();
     Routine StartAfter(float delay);

@@ -1,7 +1,8 @@
 // A restart at any stage of the guided first game brings back the world the player left: the
 // stage, its hint, the arrow and the screen pointer, the camera's glide, the sites and pads on
-// show and the staff rooms and their buttons. The bot plays a new game through the stick; at
-// each stage it is saved, and every save is then loaded into a fresh game and compared.
+// show and the staff rooms and their buttons; and the stage can still be finished. The bot
+// plays a new game through the stick; at each stage it is saved, and every save is then loaded
+// into a fresh game, compared, and played on by the bot.
 #include <cmath>
 #include <map>
 #include <optional>
@@ -178,24 +179,27 @@ TEST(TutorialRestart, ARestartAtEveryStageBringsBackTheSameWorld) {
         prefs.SetString(SaveManager::GetKey(CINEMA_LEVEL), played.document);
         FilmSetRun run(data, prefs, FilmSetRun::TUTORIAL_FROM_SAVE);
         const StageView again = Watch(run, stage);
-        if (played.view.passed) {
-            // Its goal was met as it started; after the restart it is met without the player.
-            for (int frame = 0; Tutorial::Instance()->Stage() == stage && frame * FILM_STEP < 10; ++frame)
-                run.scene->StepFrame(FILM_STEP);
-            EXPECT_GT(Tutorial::Instance()->Stage(), stage);
-            continue;
-        }
         const StageView& view = played.view;
-        ASSERT_TRUE(view.start && again.start) << "the stage never ran";
-        // In play the first customer is in line by the end of the stage's delay; after a
-        // restart the stage starts at once and waits for them to walk in.
-        if (stage != CUSTOMER_STAGE) {
-            EXPECT_EQ(Differences(*view.start, *again.start), "") << "as it starts";
+        // A stage done within its own start in play (the player already stood where it asks)
+        // has no world of its own to compare; it only has to be finished again.
+        if (!view.passed) {
+            ASSERT_TRUE(view.start && again.start) << "the stage never ran";
+            // In play the first customer is in line by the end of the stage's delay; after a
+            // restart the stage starts at once and waits for them to walk in.
+            if (stage != CUSTOMER_STAGE) {
+                EXPECT_EQ(Differences(*view.start, *again.start), "") << "as it starts";
+            }
+            ASSERT_EQ(view.settled.has_value(), again.settled.has_value()) << "played out in one game only";
+            if (view.settled) {
+                EXPECT_EQ(Differences(*view.settled, *again.settled), "") << "once it has played out";
+            }
         }
-        ASSERT_EQ(view.settled.has_value(), again.settled.has_value()) << "played out in one game only";
-        if (view.settled) {
-            EXPECT_EQ(Differences(*view.settled, *again.settled), "") << "once it has played out";
-        }
+        // And the restarted stage can still be finished.
+        if (stage == Tutorial::STAGE_COUNT) continue;
+        run.scene->CreateNode("Autoplay")->AddComponent<AutoPlayer>();
+        for (int frame = 0; Tutorial::Instance()->Stage() == stage && frame * FILM_STEP < 240; ++frame)
+            run.scene->StepFrame(FILM_STEP);
+        EXPECT_GT(Tutorial::Instance()->Stage(), stage) << "the bot finishes the stage after the restart";
     }
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
 }

@@ -5,28 +5,16 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "game/characters/customer/customer_queue.h"
 #include "game/cinema/hall/cinema.h"
 #include "game/items/inventory/base_inventory.h"
 #include "game/items/item_manager.h"
-#include "tests/game/film_set_test_kit.h"
+#include "tests/game/tutorial_test_kit.h"
 
 namespace mq::test {
 namespace {
-
-// A level document holding the tutorial at `stage` and the given records.
-void Seed(PrefStore& prefs, int stage, const std::vector<std::pair<std::string, std::string>>& records = {}) {
-    nlohmann::json data = {{"__Tutorial", R"({"Stage":)" + std::to_string(stage) + "}"}};
-    for (const auto& [id, record] : records)
-        data[id] = record;
-    prefs.SetString(SaveManager::GetKey(CINEMA_LEVEL), nlohmann::json{{"Data", data}}.dump());
-}
-
-const std::pair<std::string, std::string> FIRST_CAMERA{"Bld_Camera_1", R"({"Level":1})"};
-const std::pair<std::string, std::string> FIRST_SEAT{"Bld_Seat_01", R"({"Level":1})"};
 
 struct TutorialStageTest : ::testing::Test {
     DataLibrary data{DataLibrary::DefaultRoot()};
@@ -65,10 +53,10 @@ TEST_F(TutorialStageTest, ABuildStageWhoseBuildingStandsCompletesAsItStarts) {
     const struct {
         int stage;
         std::pair<std::string, std::string> built;
-    } cases[] = {{1, FIRST_CAMERA}, {9, {"Bld_Shipping", R"({"Level":1})"}}};
+    } cases[] = {{1, FIRST_CAMERA_BUILT}, {9, SHIPPING_BUILT}};
     for (const auto& c : cases) {
         PrefStore store = PrefStore::OpenInMemory();
-        Seed(store, c.stage, {FIRST_CAMERA, c.built});
+        SeedTutorial(store, c.stage, {FIRST_CAMERA_BUILT, c.built});
         FilmSetRun run(data, store, FilmSetRun::TUTORIAL_FROM_SAVE);
         run.scene->Step(0.2);
         EXPECT_EQ(Stage(), c.stage + 1) << c.built.first;
@@ -90,7 +78,7 @@ TEST_F(TutorialStageTest, TheShootingStageCountsThePileWithTheDiscsAlreadyCarrie
         SCOPED_TRACE(std::to_string(c.carriedCount) + " carried of kind " +
                      std::to_string(static_cast<int>(c.carried)));
         PrefStore store = PrefStore::OpenInMemory();
-        Seed(store, 2, {FIRST_CAMERA});
+        SeedTutorial(store, 2, {FIRST_CAMERA_BUILT});
         FilmSetRun run(data, store, FilmSetRun::TUTORIAL_FROM_SAVE);
         Carry(run, c.carried, c.carriedCount);
         run.scene->Step(0.2);
@@ -113,7 +101,7 @@ TEST_F(TutorialStageTest, ThePickUpStageEndsAsTheLoadReachesItsCount) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.onPile) + " on the pile, " + std::to_string(c.carried) + " carried");
         PrefStore store = PrefStore::OpenInMemory();
-        Seed(store, 3, {FIRST_CAMERA});
+        SeedTutorial(store, 3, {FIRST_CAMERA_BUILT});
         FilmSetRun run(data, store, FilmSetRun::TUTORIAL_FROM_SAVE);
         Carry(run, ItemVersion::MovieDisc, c.carried);
         ItemStack& pile = *run.Camera(1)->Factory;
@@ -144,7 +132,7 @@ TEST_F(TutorialStageTest, ThePlacingStageWaitsForItsCountOnThePile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.carried) + " carried, " + std::to_string(c.onPile) + " on the pile");
         PrefStore store = PrefStore::OpenInMemory();
-        Seed(store, 11, {FIRST_CAMERA, {"Bld_Shipping", R"({"Level":1})"}});
+        SeedTutorial(store, 11, {FIRST_CAMERA_BUILT, SHIPPING_BUILT});
         FilmSetRun run(data, store, FilmSetRun::TUTORIAL_FROM_SAVE);
         ItemStack& input = *run.game->shippingCounter->InputStack;
         Carry(run, ItemVersion::MovieDisc, c.carried);
@@ -162,7 +150,7 @@ TEST_F(TutorialStageTest, ThePlacingStageWaitsForItsCountOnThePile) {
 // The free time after the first ticket ends when the camera's upgrade is bought; buying a seat
 // at the site it leaves open does not end it.
 TEST_F(TutorialStageTest, TheFreeTimeStageEndsWhenItsPadIsUsed) {
-    Seed(prefs, 8, {FIRST_CAMERA, FIRST_SEAT});
+    SeedTutorial(prefs, 8, {FIRST_CAMERA_BUILT, FIRST_SEAT_BUILT});
     FilmSetRun run(data, prefs, FilmSetRun::TUTORIAL_FROM_SAVE);
     run.balance->Give(ResourceType::Cash, uint64_t{5000});
     run.scene->Step(3.0); // the camera shows the pad and comes back
@@ -199,7 +187,7 @@ TEST_F(TutorialStageTest, TheFreeTimeStageEndsWhenItsPadIsUsed) {
 // and the stage ends as the camera comes back; the ticket stage then ends when that customer
 // is served at the counter.
 TEST_F(TutorialStageTest, TheFirstCustomerIsShownAndThenSoldATicket) {
-    Seed(prefs, 6, {FIRST_CAMERA, FIRST_SEAT});
+    SeedTutorial(prefs, 6, {FIRST_CAMERA_BUILT, FIRST_SEAT_BUILT});
     FilmSetRun run(data, prefs, FilmSetRun::TUTORIAL_FROM_SAVE);
     Tutorial* tutorial = Tutorial::Instance();
     const CameraManager* rig = CameraManager::Instance();
@@ -238,7 +226,7 @@ TEST_F(TutorialStageTest, TheFirstCustomerIsShownAndThenSoldATicket) {
 // Without the camera's glide the customer stage would wait for a glide that never comes; it
 // ends as the first customer gets in line.
 TEST_F(TutorialStageTest, WithoutAGlideTheCustomerStageEndsWhenTheFirstCustomerIsInLine) {
-    Seed(prefs, 6, {FIRST_CAMERA, FIRST_SEAT});
+    SeedTutorial(prefs, 6, {FIRST_CAMERA_BUILT, FIRST_SEAT_BUILT});
     FilmSetRun run(data, prefs, FilmSetRun::TUTORIAL_FROM_SAVE);
     Tutorial::Instance()->customerLock.CameraZoom = false;
     const CustomerQueue* line = Cinema::Instance()->CustomerQueue.Get();
@@ -258,7 +246,7 @@ TEST_F(TutorialStageTest, WithoutAGlideTheCustomerStageEndsWhenTheFirstCustomerI
 // A game saved while the first cash was still on its way, part on the pile: only the rest is
 // put out, so the stage can be finished.
 TEST_F(TutorialStageTest, TheFirstCashStageRestartedWithSomeCashOnThePileIsMadeWhole) {
-    Seed(prefs, 0);
+    SeedTutorial(prefs, 0);
     FilmSetRun run(data, prefs, FilmSetRun::TUTORIAL_FROM_SAVE);
     ResourceStack& pile = *run.game->startingCashPile;
     const uint64_t wanted = Tutorial::Instance()->initialInvestmentStage.cashSpawnAmount;
