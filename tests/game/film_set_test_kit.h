@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -114,16 +115,24 @@ struct FilmSetRun {
         scene->Step(0.4); // slows down and counts as standing
         return arrived;
     }
+    // Steers into a pile's zone until the zone holds what the player carries.
+    bool SteerInto(const InvTrigger& zone, float seconds) {
+        const BaseInventory* carried = player->Inventory.Get();
+        const auto& on = zone.Objects;
+        return SteerTo(
+            zone.GetTransform().Position(),
+            [&] { return std::find(on.begin(), on.end(), carried) != on.end(); }, seconds);
+    }
+    // The construction site by its search name, or null.
+    Builder* SiteNamed(std::string_view name) const {
+        for (const Ref<Builder>& site : game->Builders)
+            if (site && site->SearchName() == name) return site.Get();
+        return nullptr;
+    }
     // Walks onto the first cash pile and stays until every bundle is paid out.
     bool PickUpStartingCash(float seconds = 15) {
         ResourceStack* pile = game ? game->startingCashPile.Get() : nullptr;
-        if (!pile || !pile->Trigger) return false;
-        const BaseInventory* carried = player->Inventory.Get();
-        const auto& on = pile->Trigger->Objects;
-        if (!SteerTo(
-                pile->GetTransform().Position(),
-                [&] { return std::find(on.begin(), on.end(), carried) != on.end(); }, seconds))
-            return false;
+        if (!pile || !pile->Trigger || !SteerInto(*pile->Trigger, seconds)) return false;
         for (int frame = 0; frame * FILM_STEP < 5 && !pile->IsEmpty(); ++frame)
             scene->StepFrame(FILM_STEP);
         scene->Step(1.0); // the last bundles land

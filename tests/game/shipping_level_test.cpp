@@ -17,18 +17,10 @@ struct ShippingLevelTest : ::testing::Test {
     LogCapture log;
 };
 
-bool Holds(const InvTrigger& zone, const BaseInventory* inventory) {
-    return std::find(zone.Objects.begin(), zone.Objects.end(), inventory) != zone.Objects.end();
-}
-
 TEST_F(ShippingLevelTest, DiscsCarriedToTheCounterArePackedLoadedOnTheTruckAndItsPaymentCollected) {
     ShippingRun run(data, prefs);
     run.scene->Step(2.0);
     BaseInventory* carried = run.player->Inventory.Get();
-    auto steerInto = [&](const InvTrigger& zone, float seconds) {
-        return run.SteerTo(
-            zone.GetTransform().Position(), [&] { return Holds(zone, carried); }, seconds);
-    };
 
     // The starting cash and the first tickets' takings pay for the first camera and the counter.
     ASSERT_TRUE(run.PickUpStartingCash());
@@ -55,11 +47,11 @@ TEST_F(ShippingLevelTest, DiscsCarriedToTheCounterArePackedLoadedOnTheTruckAndIt
             [&] { return FilmSetRun::Inside(*camera.trigger, run.player); }, 15));
         for (int t = 0; t < 120 && camera.Factory->ItemCount() < 4; ++t)
             run.scene->Step(0.1);
-        ASSERT_TRUE(steerInto(*camera.Factory->Trigger, 10));
+        ASSERT_TRUE(run.SteerInto(*camera.Factory->Trigger, 10));
         run.scene->Step(0.8);
         ASSERT_EQ(carried->ItemCount(), 4);
         // Dropped on the input pile and packed at the counter.
-        ASSERT_TRUE(steerInto(*counter.InputStack->Trigger, 15));
+        ASSERT_TRUE(run.SteerInto(*counter.InputStack->Trigger, 15));
         run.scene->Step(0.8);
         ASSERT_TRUE(carried->IsEmpty());
         ASSERT_TRUE(run.SteerTo(
@@ -69,21 +61,21 @@ TEST_F(ShippingLevelTest, DiscsCarriedToTheCounterArePackedLoadedOnTheTruckAndIt
             run.scene->Step(0.1);
         ASSERT_EQ(counter.OutputStack->ItemCount(), 1) << "four discs make a box";
         // The box carried into the docked truck.
-        ASSERT_TRUE(steerInto(*counter.OutputStack->Trigger, 10));
+        ASSERT_TRUE(run.SteerInto(*counter.OutputStack->Trigger, 10));
         run.scene->Step(0.5);
         ASSERT_EQ(carried->ItemCount(), 1);
         ASSERT_TRUE(truck->IsDocked());
-        ASSERT_TRUE(steerInto(*truck->Storage->Trigger, 15));
+        ASSERT_TRUE(run.SteerInto(*truck->Storage->Trigger, 15));
         run.scene->Step(0.5);
         ASSERT_EQ(truck->Storage->ItemCount(), box + 1);
     }
     EXPECT_TRUE(truck->HasPaid());
     run.scene->Step(1.5);
     const uint64_t payment = run.BoxPrice() * static_cast<uint64_t>(load);
-    EXPECT_EQ(ShippingRun::Worth(*counter.CashStack), payment);
+    EXPECT_EQ(counter.CashStack->Worth(), payment);
 
     const uint64_t before = run.Cash();
-    ASSERT_TRUE(steerInto(*counter.CashStack->Trigger, 15));
+    ASSERT_TRUE(run.SteerInto(*counter.CashStack->Trigger, 15));
     run.scene->Step(3.0);
     EXPECT_TRUE(counter.CashStack->IsEmpty());
     EXPECT_EQ(run.Cash() - before, payment) << "the truck's payment in the balance";

@@ -99,7 +99,7 @@ TEST_F(ShippingTaskTest, TheBoxRunIsOfferedOnlyWhileATruckIsDockedAndAWorkerFill
     ASSERT_TRUE(RunUntil(40, [&] { return truck.HasPaid(); })) << "cargo " << truck.Storage->ItemCount();
     EXPECT_FALSE(task->TaskIsActive()) << "a full truck offers nothing";
     run->scene->Step(2.0);
-    EXPECT_EQ(ShippingRun::Worth(*run->counter->CashStack), 2 * run->BoxPrice());
+    EXPECT_EQ(run->counter->CashStack->Worth(), 2 * run->BoxPrice());
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
 }
 

@@ -26,11 +26,7 @@ struct ShippingRun : FilmSetRun {
         disc = data.Template("$items/MovieDisc").GetComponent<Item>();
         box = data.Template("$items/Box").GetComponent<Item>();
     }
-    Builder* ShippingSite() const {
-        for (const Ref<Builder>& site : game->Builders)
-            if (site && site->SearchName() == "Shipping_Counter_Builder") return site.Get();
-        return nullptr;
-    }
+    Builder* ShippingSite() const { return SiteNamed("Shipping_Counter_Builder"); }
     void BuildCounter() {
         ShippingSite()->ForceBuild();
         scene->Step(0.1);
@@ -60,15 +56,6 @@ struct ShippingRun : FilmSetRun {
             scene->Step(0.1);
         }
         return false;
-    }
-    // The cash a pile holds, by its bundles' worth.
-    static uint64_t Worth(ItemStack& pile) {
-        uint64_t sum = 0;
-        pile.Each([&](Item& item) {
-            if (auto* cash = dynamic_cast<ResourceItem*>(&item); cash && cash->ResourceConfig())
-                sum += cash->ResourceConfig()->ItemPrice;
-        });
-        return sum;
     }
     // The saved record of `identifier` in the level document, replaced by `record`.
     static void ReplaceRecord(PrefStore& prefs, const std::string& identifier, const std::string& record) {

@@ -105,13 +105,13 @@ TEST_F(ShippingTruckTest, AFullTruckPaysOnceWaitsClosesLeavesAndTheNextComesFour
     truck.onDeSpawn.Subscribe([&] { gone = run->scene->Time(); });
     Load(truck, 2);
     EXPECT_FALSE(truck.HasPaid());
-    EXPECT_EQ(ShippingRun::Worth(*run->counter->CashStack), 0u);
+    EXPECT_EQ(run->counter->CashStack->Worth(), 0u);
     Load(truck, 1);
     EXPECT_TRUE(truck.HasPaid());
     EXPECT_TRUE(truck.HasLeft());
     run->StandAside();
     run->scene->Step(1.0);
-    EXPECT_EQ(ShippingRun::Worth(*run->counter->CashStack), 3 * run->BoxPrice()) << "3 boxes";
+    EXPECT_EQ(run->counter->CashStack->Worth(), 3 * run->BoxPrice()) << "3 boxes";
     EXPECT_EQ(left, 0) << "it waits two seconds after paying";
     run->scene->Step(2.5);
     ASSERT_GT(left, 0);
@@ -125,7 +125,7 @@ TEST_F(ShippingTruckTest, AFullTruckPaysOnceWaitsClosesLeavesAndTheNextComesFour
     EXPECT_NEAR(run->scene->Time() - left, 4.0, 0.02);
     EXPECT_FALSE(truck.GetNode().IsActiveSelf()) << "40 units out at 10 a second: back in its pool";
     EXPECT_GT(gone, left);
-    EXPECT_EQ(ShippingRun::Worth(*run->counter->CashStack), 3 * run->BoxPrice()) << "paid once";
+    EXPECT_EQ(run->counter->CashStack->Worth(), 3 * run->BoxPrice()) << "paid once";
     EXPECT_EQ(TrucksOnTheRoad(), 1);
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
 }
@@ -225,7 +225,7 @@ TEST_F(ShippingTruckTest, ATruckSavedWhileLoadingIsDockedAtOnceWithItsBoxes) {
     Load(*truck, 2);
     run->StandAside();
     run->scene->Step(1.0);
-    EXPECT_EQ(ShippingRun::Worth(*run->counter->CashStack), 3 * run->BoxPrice());
+    EXPECT_EQ(run->counter->CashStack->Worth(), 3 * run->BoxPrice());
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
 }
 
@@ -234,7 +234,7 @@ TEST_F(ShippingTruckTest, ATruckSavedFullDrivesOffWithoutPayingAgainAndANewOneFo
     Load(first, 1);
     run->StandAside();
     run->scene->Step(1.0);
-    const uint64_t paid = ShippingRun::Worth(*run->counter->CashStack);
+    const uint64_t paid = run->counter->CashStack->Worth();
     ASSERT_EQ(paid, run->BoxPrice());
     Restart();
     ShippingTruck* leaving = run->Truck();
@@ -245,7 +245,7 @@ TEST_F(ShippingTruckTest, ATruckSavedFullDrivesOffWithoutPayingAgainAndANewOneFo
     EXPECT_NE(run->Truck(), leaving) << "a new truck 3 s after the restart";
     run->scene->Step(2.0);
     EXPECT_FALSE(leaving->GetNode().IsActiveSelf());
-    EXPECT_EQ(ShippingRun::Worth(*run->counter->CashStack), paid);
+    EXPECT_EQ(run->counter->CashStack->Worth(), paid);
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
 }
 

@@ -1,12 +1,10 @@
 // Tutorial stages resumed from a save on the cinema level and played on through the stick.
-#include <algorithm>
-
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "game/core/save/save_manager.h"
 #include "game/tutorial/tutorial.h"
 #include "tests/game/shipping_test_kit.h"
+#include "tests/game/tutorial_test_kit.h"
 
 namespace mq::test {
 namespace {
@@ -19,17 +17,15 @@ struct TutorialResumedPlay : ::testing::Test {
 
 // The hall moves its seat site when it starts; the seat stage must still hear the purchase.
 TEST_F(TutorialResumedPlay, TheSeatStageResumedFromASaveEndsWhenTheSeatIsBought) {
-    prefs.SetString(SaveManager::GetKey(CINEMA_LEVEL),
-                    R"({"Data":{"__Tutorial":"{\"Stage\":5}","Bld_Camera_1":"{\"Level\":1}",)"
-                    R"("__Resource_Manager":"{\"Resources\":{\"Cash\":{\"Amount\":30,\"Limit\":0}}}"}})");
+    SeedTutorial(
+        prefs, 5,
+        {FIRST_CAMERA_BUILT, {"__Resource_Manager", R"({"Resources":{"Cash":{"Amount":30,"Limit":0}}})"}});
     FilmSetRun run(data, prefs, FilmSetRun::TUTORIAL_FROM_SAVE);
     Tutorial* tutorial = Tutorial::Instance();
     ASSERT_NE(tutorial, nullptr);
     run.scene->Step(4.0); // the camera shows the site and comes back
     ASSERT_EQ(tutorial->Stage(), 5);
-    Builder* chair = nullptr;
-    for (const Ref<Builder>& site : run.game->Builders)
-        if (site && site->SearchName() == "Chair_Builder") chair = site.Get();
+    Builder* chair = run.SiteNamed("Chair_Builder");
     ASSERT_NE(chair, nullptr);
     ASSERT_TRUE(chair->IsActive());
     ASSERT_TRUE(run.SteerTo(
@@ -43,9 +39,7 @@ TEST_F(TutorialResumedPlay, TheSeatStageResumedFromASaveEndsWhenTheSeatIsBought)
 
 // Discs still in hand when four are placed are no box: packing and the pick-up wait for one.
 TEST_F(TutorialResumedPlay, DiscsLeftInHandPassNeitherThePackingNorTheBoxPickUp) {
-    prefs.SetString(SaveManager::GetKey(CINEMA_LEVEL),
-                    R"({"Data":{"__Tutorial":"{\"Stage\":11}","Bld_Camera_1":"{\"Level\":1}",)"
-                    R"("Bld_Shipping":"{\"Level\":1}"}})");
+    SeedTutorial(prefs, 11, {FIRST_CAMERA_BUILT, SHIPPING_BUILT});
     ShippingRun run(data, prefs, FilmSetRun::TUTORIAL_FROM_SAVE);
     Tutorial* tutorial = Tutorial::Instance();
     ASSERT_NE(tutorial, nullptr);
@@ -53,21 +47,15 @@ TEST_F(TutorialResumedPlay, DiscsLeftInHandPassNeitherThePackingNorTheBoxPickUp)
     ASSERT_EQ(tutorial->Stage(), 11);
 
     const BaseInventory* carried = run.player->Inventory.Get();
-    auto steerInto = [&](const InvTrigger& zone) {
-        const auto& on = zone.Objects;
-        return run.SteerTo(
-            zone.GetTransform().Position(),
-            [&] { return std::find(on.begin(), on.end(), carried) != on.end(); }, 25);
-    };
     // More discs in hand than the stage asks to place: one is still carried when it completes.
     ItemStack* lens = run.Camera(1)->Factory.Get();
     for (int i = 0; i < 5; ++i)
         lens->CreateObject(*run.disc, nullptr, false);
-    ASSERT_TRUE(steerInto(*lens->Trigger));
+    ASSERT_TRUE(run.SteerInto(*lens->Trigger, 25));
     for (int i = 0; i < 20 && carried->ItemCount() < 5; ++i)
         run.scene->Step(0.25);
     ASSERT_EQ(carried->ItemCount(), 5);
-    ASSERT_TRUE(steerInto(*run.counter->InputStack->Trigger));
+    ASSERT_TRUE(run.SteerInto(*run.counter->InputStack->Trigger, 25));
     for (int i = 0; i < 40 && tutorial->Stage() == 11; ++i)
         run.scene->Step(0.05);
     ASSERT_EQ(tutorial->Stage(), 12) << "four discs are placed";
@@ -83,7 +71,7 @@ TEST_F(TutorialResumedPlay, DiscsLeftInHandPassNeitherThePackingNorTheBoxPickUp)
         run.scene->Step(0.25);
     ASSERT_EQ(tutorial->Stage(), 13) << "a box is packed";
     EXPECT_GE(run.counter->OutputStack->ItemCount(), 1);
-    ASSERT_TRUE(steerInto(*run.counter->OutputStack->Trigger));
+    ASSERT_TRUE(run.SteerInto(*run.counter->OutputStack->Trigger, 25));
     for (int i = 0; i < 20 && tutorial->Stage() == 13; ++i)
         run.scene->Step(0.25);
     EXPECT_EQ(tutorial->Stage(), 14);

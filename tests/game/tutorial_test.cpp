@@ -14,15 +14,10 @@
 #include "game/tutorial/tutorial.h"
 #include "tests/game/film_set_test_kit.h"
 #include "tests/game/shipping_test_kit.h"
+#include "tests/game/tutorial_test_kit.h"
 
 namespace mq::test {
 namespace {
-
-// A level document holding only the tutorial's record at `stage`.
-void SeedStage(PrefStore& prefs, int stage) {
-    prefs.SetString(SaveManager::GetKey(CINEMA_LEVEL),
-                    R"({"Data":{"__Tutorial":"{\"Stage\":)" + std::to_string(stage) + R"(}"}})");
-}
 
 struct TutorialTest : ::testing::Test {
     DataLibrary data{DataLibrary::DefaultRoot()};
@@ -33,11 +28,6 @@ struct TutorialTest : ::testing::Test {
         const UIManager* ui = UIManager::Instance();
         const UiText* hint = ui ? ui->TutorialHint.Get() : nullptr;
         return hint && hint->GetNode().IsActiveInHierarchy();
-    }
-    static Builder* SiteNamed(const Game& game, std::string_view name) {
-        for (const Ref<Builder>& site : game.Builders)
-            if (site && site->SearchName() == name) return site.Get();
-        return nullptr;
     }
 };
 
@@ -63,7 +53,7 @@ TEST_F(TutorialTest, SavedStagesOutsideTheListLoadAsFreshOrComplete) {
     const struct { int saved, loaded; } cases[] = {{-3, 0}, {25, Tutorial::STAGE_COUNT}};
     for (const auto& c : cases) {
         PrefStore store = PrefStore::OpenInMemory();
-        SeedStage(store, c.saved);
+        SeedTutorial(store, c.saved);
         LogCapture capture;
         FilmSetRun run(data, store, FilmSetRun::TUTORIAL_FROM_SAVE);
         run.scene->Step(0.5);
@@ -76,11 +66,11 @@ TEST_F(TutorialTest, SavedStagesOutsideTheListLoadAsFreshOrComplete) {
 }
 
 TEST_F(TutorialTest, AGameSavedMidTutorialResumesThatStageWithOnlyItsSiteOpen) {
-    SeedStage(prefs, 9); // building the shipping counter
+    SeedTutorial(prefs, 9); // building the shipping counter
     FilmSetRun run(data, prefs, FilmSetRun::TUTORIAL_FROM_SAVE);
     run.scene->Step(1.0);
     ASSERT_EQ(Tutorial::Instance()->Stage(), 9);
-    Builder* shipping = SiteNamed(*run.game, "Shipping_Counter_Builder");
+    Builder* shipping = run.SiteNamed("Shipping_Counter_Builder");
     ASSERT_NE(shipping, nullptr);
     EXPECT_TRUE(shipping->IsActive());
     for (const Ref<Builder>& site : run.game->Builders) {
@@ -90,7 +80,7 @@ TEST_F(TutorialTest, AGameSavedMidTutorialResumesThatStageWithOnlyItsSiteOpen) {
 }
 
 TEST_F(TutorialTest, TheLastStageOpensEverythingSavesAndALoadEndsItOnce) {
-    SeedStage(prefs, Tutorial::STAGE_COUNT - 1);
+    SeedTutorial(prefs, Tutorial::STAGE_COUNT - 1);
     {
         FilmSetRun run(data, prefs, FilmSetRun::TUTORIAL_FROM_SAVE);
         run.scene->Step(0.5);
@@ -171,7 +161,7 @@ TEST_F(TutorialTest, TheStickPlaysTheFirstStagesFromCashToTheFirstSeat) {
     ASSERT_TRUE(run.SteerTo(
         projector->Storage->GetTransform().Position(), [&] { return tutorial->Stage() == 5; }, 25));
     run.scene->Step(3.0);
-    Builder* chair = SiteNamed(*run.game, "Chair_Builder");
+    Builder* chair = run.SiteNamed("Chair_Builder");
     ASSERT_NE(chair, nullptr);
     EXPECT_TRUE(chair->IsActive());
     ASSERT_TRUE(run.SteerTo(
@@ -197,16 +187,10 @@ TEST_F(TutorialTest, TheTruckStageWaitsForOneBoxOnTheTruckDockedAtItsStart) {
 
     run.PutBoxes(1);
     const BaseInventory* carried = run.player->Inventory.Get();
-    auto steerInto = [&](const InvTrigger& zone) {
-        const auto& on = zone.Objects;
-        return run.SteerTo(
-            zone.GetTransform().Position(),
-            [&] { return std::find(on.begin(), on.end(), carried) != on.end(); }, 20);
-    };
-    ASSERT_TRUE(steerInto(*run.counter->OutputStack->Trigger));
+    ASSERT_TRUE(run.SteerInto(*run.counter->OutputStack->Trigger, 20));
     run.scene->Step(0.5);
     ASSERT_EQ(carried->ItemCount(), 1);
-    ASSERT_TRUE(steerInto(*truck->Storage->Trigger));
+    ASSERT_TRUE(run.SteerInto(*truck->Storage->Trigger, 20));
     for (int i = 0; i < 20 && tutorial->Stage() == 14; ++i)
         run.scene->Step(0.25);
     EXPECT_EQ(tutorial->Stage(), 15);

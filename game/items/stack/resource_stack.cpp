@@ -59,6 +59,15 @@ Routine Fill(Ref<ResourceStack> pile, Ref<Node> spawnPoint, uint64_t amount,
 }
 } // namespace
 
+uint64_t ResourceStack::Worth() {
+    uint64_t sum = 0;
+    Each([&sum](Item& item) {
+        if (const auto* bundle = dynamic_cast<const ResourceItem*>(&item); bundle && bundle->ResourceConfig())
+            sum += bundle->ResourceConfig()->ItemPrice;
+    });
+    return sum;
+}
+
 const ResourceItem* ResourceStack::BundleTemplate() const {
     return m_ResourceConfig ? m_ResourceConfig->bundleTemplate.Get() : nullptr;
 }

@@ -24,6 +24,8 @@ public:
     const ItemStackConfig* ConfigRecord() const override { return m_ResourceConfig; }
     // The bundle the pile is filled with; null (reported on load) when the config has none.
     const ResourceItem* BundleTemplate() const;
+    // What the bundles lying on the pile are worth together.
+    uint64_t Worth();
 
     bool Load() override;
     // Starts the pay-out loop unless it runs.

@@ -5,7 +5,6 @@
 #include "engine/core/log.h"
 #include "game/economy/resource_manager.h"
 #include "game/economy/upgrade_info.h"
-#include "game/items/resource_item.h"
 #include "game/items/stack/resource_stack.h"
 #include "game/level/game.h"
 #include "game/presentation/camera/camera_manager.h"
@@ -15,15 +14,6 @@ namespace mq {
 namespace {
 // The bundles hop a moment after the stage starts, once the hint is up.
 constexpr float CASH_SPAWN_DELAY = 0.1f;
-
-uint64_t Worth(ItemStack& pile) {
-    uint64_t sum = 0;
-    pile.Each([&sum](Item& item) {
-        if (const auto* bundle = dynamic_cast<const ResourceItem*>(&item); bundle && bundle->ResourceConfig())
-            sum += bundle->ResourceConfig()->ItemPrice;
-    });
-    return sum;
-}
 } // namespace
 
 void TutorialCashPickUpStage::OnStageLoad(ResourceStack* pile, Node* spawnPoint) {
@@ -57,7 +47,7 @@ void TutorialCashPickUpStage::OnStageStart() {
     Guide(pile->GetNode(), false, {});
     // A game saved while the first bundles were on their way restarts this stage with some of
     // the cash on the pile and some in the balance: only what is missing is put out.
-    const uint64_t there = Balance() + Worth(*pile);
+    const uint64_t there = Balance() + pile->Worth();
     if (there >= cashSpawnAmount) return;
     if (Component* host = Host()) host->StartRoutine(SpawnCash(cashSpawnAmount - there));
 }
